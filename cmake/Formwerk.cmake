@@ -1,0 +1,48 @@
+# Helpers shared by every folder: one static library per source folder, one
+# test program per test folder. Sources are picked up by folder so that adding
+# a file needs no edit here.
+
+set(FORMWERK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(FORMWERK_WERROR)
+  list(APPEND FORMWERK_WARNINGS -Werror)
+endif()
+
+# fw_library(<target> [DEPS <targets...>])
+# Builds every .cpp/.h of the current folder into a static library; `src/` is
+# on the public include path so headers are included as "data/sBasis.h".
+function(fw_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${FORMWERK_WARNINGS})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# fw_test(<target> LABELS <labels...> DEPS <targets...> [ENVIRONMENT <VAR=value...>])
+# One GoogleTest program from every .cpp of the current folder, run by CTest
+# as one test (fixtures shared across its cases stay cheap). Tests run
+# offscreen and unattended, so no test can wait on a window.
+function(fw_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${FORMWERK_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+    FORMWERK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    FORMWERK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    FORMWERK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_link_libraries(${target} PRIVATE fw_testmain ${ARG_DEPS})
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  set_tests_properties(${target} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FORMWERK_UNATTENDED=1;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Starts the workbench from the build folder. Arguments go to Formwerk.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/${BUILD:-build}"
+bin="$build/bin"
+
+if [[ -x "$root/scripts/demo.sh" ]]; then
+  "$root/scripts/demo.sh" "$build"
+fi
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display: starting the workbench in a virtual X server (xvfb-run)." >&2
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/Formwerk" "$@"
+fi
+exec "$bin/Formwerk" "$@"

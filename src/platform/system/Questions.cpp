@@ -1,0 +1,139 @@
+#include "platform/system/Questions.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace sys {
+
+namespace {
+Questions* g_explicit = nullptr;
+
+QString kindName(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Warnung");
+    case MessageKind::Error: return QStringLiteral("Fehler");
+    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Confirmation: return QStringLiteral("Bestätigung");
+    case MessageKind::Custom: break;
+    }
+    return QStringLiteral("Meldung");
+}
+
+void writeStdErr(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+}  // namespace
+
+QString modalResultName(int modalResult)
+{
+    switch (modalResult) {
+    case mrOk: return QStringLiteral("OK");
+    case mrCancel: return QStringLiteral("Abbrechen");
+    case mrAbort: return QStringLiteral("Abbruch");
+    case mrRetry: return QStringLiteral("Wiederholen");
+    case mrIgnore: return QStringLiteral("Ignorieren");
+    case mrYes: return QStringLiteral("Ja");
+    case mrNo: return QStringLiteral("Nein");
+    case mrAll: return QStringLiteral("Alle");
+    default: return QStringLiteral("-");
+    }
+}
+
+bool unattended() { return qEnvironmentVariable("FORMWERK_UNATTENDED") == QLatin1String("1"); }
+
+Questions& questions()
+{
+    if (g_explicit)
+        return *g_explicit;
+    static UnattendedQuestions unattendedAnswerer;
+    static DialogQuestions dialogAnswerer;
+    if (unattended() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return unattendedAnswerer;
+    return dialogAnswerer;
+}
+
+void setQuestions(Questions* answerer) { g_explicit = answerer; }
+
+// --- unattended -------------------------------------------------------------
+
+int UnattendedQuestions::message(const Message& message)
+{
+    writeStdErr(QStringLiteral("[%1] %2: %3 -> %4")
+                    .arg(kindName(message.kind), message.caption, message.text,
+                         modalResultName(message.defaultButton)));
+    return message.defaultButton;
+}
+
+bool UnattendedQuestions::login(LoginRequest& request)
+{
+    writeStdErr(QStringLiteral("[Anmeldung] %1: no login possible without a user -> cancelled")
+                    .arg(request.databaseName));
+    return false;
+}
+
+bool UnattendedQuestions::fileName(FileRequest& request)
+{
+    writeStdErr(QStringLiteral("[Datei] %1 -> cancelled").arg(request.caption));
+    return false;
+}
+
+// --- scripted ---------------------------------------------------------------
+
+ScriptedQuestions::ScriptedQuestions() : m_previous(g_explicit) { g_explicit = this; }
+
+ScriptedQuestions::~ScriptedQuestions() { g_explicit = m_previous; }
+
+void ScriptedQuestions::clear()
+{
+    m_messageAnswers.clear();
+    m_loginAnswers.clear();
+    m_fileAnswers.clear();
+    m_messages.clear();
+    m_logins.clear();
+    m_files.clear();
+}
+
+int ScriptedQuestions::message(const Message& message)
+{
+    m_messages.push_back(message);
+    if (m_messageAnswers.empty())
+        return message.defaultButton;
+    int answer = m_messageAnswers.front();
+    m_messageAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedQuestions::login(LoginRequest& request)
+{
+    m_logins.push_back(request);
+    if (m_loginAnswers.empty())
+        return false;
+    LoginAnswer answer = m_loginAnswers.front();
+    m_loginAnswers.pop_front();
+    if (!answer.accepted)
+        return false;
+    request.userName = answer.userName;
+    request.password = answer.password;
+    return true;
+}
+
+bool ScriptedQuestions::fileName(FileRequest& request)
+{
+    m_files.push_back(request);
+    if (m_fileAnswers.empty())
+        return false;
+    std::optional<QString> answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    if (!answer)
+        return false;
+    request.fileName = *answer;
+    return true;
+}
+
+}  // namespace sys

@@ -1,0 +1,128 @@
+#pragma once
+// The one seam through which the program asks its user anything: message
+// boxes, the database login, file names. Lower layers call questions() and
+// never open a window themselves.
+//
+// Three answerers:
+//  - DialogQuestions: real Qt dialogs (the interactive program);
+//  - UnattendedQuestions: no window; takes the default answer and writes the
+//    text to standard error (FORMWERK_UNATTENDED=1, or no GUI application);
+//  - ScriptedQuestions: for tests; records every question and returns
+//    answers queued beforehand (the default answer when none is queued).
+//
+// UI thread only.
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace sys {
+
+// Results of a modal dialog, with the numbers the callers test for.
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+};
+
+enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
+
+struct Message {
+    MessageKind kind = MessageKind::Information;
+    QString caption;
+    QString text;
+    QList<int> buttons;     // modal results in the order the dialog shows them
+    int defaultButton = mrOk;  // modal result of the default button
+};
+
+struct LoginRequest {
+    QString caption;
+    QString databaseName;
+    QString userName;       // in: proposed; out: entered
+    QString password;       // in: proposed; out: entered (never logged)
+};
+
+struct FileRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString caption;
+    QString filter;         // "Text (*.txt)|*.txt" pairs or Qt's "Text (*.txt);;All (*)"
+    QString directory;
+    QString fileName;       // in: proposed; out: chosen
+    QString defaultExtension;
+};
+
+class Questions {
+public:
+    virtual ~Questions() = default;
+    virtual int message(const Message& message) = 0;
+    // Returns false when the user cancels.
+    virtual bool login(LoginRequest& request) = 0;
+    virtual bool fileName(FileRequest& request) = 0;
+};
+
+// The answerer in use. Without one set explicitly: UnattendedQuestions when
+// FORMWERK_UNATTENDED=1 or no QApplication exists, else DialogQuestions.
+Questions& questions();
+void setQuestions(Questions* answerer);  // not owned; nullptr restores the automatic choice
+bool unattended();
+
+class DialogQuestions : public Questions {
+public:
+    int message(const Message& message) override;
+    bool login(LoginRequest& request) override;
+    bool fileName(FileRequest& request) override;
+};
+
+class UnattendedQuestions : public Questions {
+public:
+    int message(const Message& message) override;
+    bool login(LoginRequest& request) override;  // counts as cancelled
+    bool fileName(FileRequest& request) override;  // counts as cancelled
+};
+
+class ScriptedQuestions : public Questions {
+public:
+    ScriptedQuestions();     // installs itself
+    ~ScriptedQuestions() override;  // restores the previous answerer
+
+    struct LoginAnswer {
+        bool accepted = true;
+        QString userName;
+        QString password;
+    };
+
+    void answerMessage(int modalResult) { m_messageAnswers.push_back(modalResult); }
+    void answerLogin(const LoginAnswer& answer) { m_loginAnswers.push_back(answer); }
+    void answerFileName(std::optional<QString> fileName) { m_fileAnswers.push_back(std::move(fileName)); }
+
+    const std::vector<Message>& messages() const { return m_messages; }
+    const std::vector<LoginRequest>& logins() const { return m_logins; }
+    const std::vector<FileRequest>& fileRequests() const { return m_files; }
+    void clear();
+
+    int message(const Message& message) override;
+    bool login(LoginRequest& request) override;
+    bool fileName(FileRequest& request) override;
+
+private:
+    Questions* m_previous;
+    std::deque<int> m_messageAnswers;
+    std::deque<LoginAnswer> m_loginAnswers;
+    std::deque<std::optional<QString>> m_fileAnswers;
+    std::vector<Message> m_messages;
+    std::vector<LoginRequest> m_logins;
+    std::vector<FileRequest> m_files;
+};
+
+QString modalResultName(int modalResult);
+
+}  // namespace sys
