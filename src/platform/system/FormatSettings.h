@@ -31,6 +31,11 @@ struct FormatSettings {
     QStringList shortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
     QStringList longDayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
     int twoDigitYearCenturyWindow = 50;
+    // Money ("%m"): the sign placement codes of the classic runtime; German: "1 €", "-1 €".
+    QString currencyString = QStringLiteral("€");
+    int currencyFormat = 3;
+    int negCurrFormat = 8;
+    int currencyDecimals = 2;
 
     static FormatSettings german();
 };
