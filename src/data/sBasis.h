@@ -86,37 +86,84 @@ public:
     void ActiveControlChanged();
 
     // Reads the program facts again from the given program file (the running
-    // program by default); used at start and by tests.
+    // program by default); used at start and by tests. "ExePath" ends with
+    // the separator the path uses ("/" here, "\" for a Windows path).
     void InitProgramValues(const QString& programFile = QString());
+    // Stores "RechnerName", "TerminalName" and "ClientName" (terminal@computer
+    // when there is a terminal client, else the computer name).
+    void InitSeatValues(const QString& rechnerName, const QString& terminalName);
 };
 
-// The one instance; created before main() runs, freed at process end.
-extern TBasisDef* BasisDef;
+// The one instance. It is made on first use, and the unit's own static
+// initialiser uses it, so it exists before main() runs; other static
+// initialisers may use it too. Freed at process end. Making it also fixes the
+// process's date and time formats (short date "dd.mm.yyyy", short time
+// "hh:mm", long date "dd.mm.yyyy hh:nn:ss", long time "hh:mm:ss") and reads
+// ZAMTraceLevel.
+TBasisDef& basisDef();
 
-// Process trace level: LeadingInt of the environment variable "ZAMtrace".
+// BasisDef->GetValue(...) reaches the instance; BasisDef also converts to
+// TBasisDef*. A constant, so it is usable from any static initialiser.
+struct TBasisDefAccess {
+    TBasisDef* operator->() const { return &basisDef(); }
+    TBasisDef& operator*() const { return basisDef(); }
+    operator TBasisDef*() const { return &basisDef(); }
+};
+inline constexpr TBasisDefAccess BasisDef{};
+
+// Process trace level: LeadingInt of the environment variable "ZAMtrace"
+// (0 when it is not set); set when BasisDef is made. Nothing consults it yet.
 extern int ZAMTraceLevel;
 
 // ---- helpers ----------------------------------------------------------------
 
 // Shows a modal message through the questions seam; returns the modal result
 // of the button pressed (Yes 6, No 7, OK 1, Cancel 2, Retry 4, Ignore 5, All 8).
-// Marker: "?J_N", "?_JN", "_JN?", "!", "*O", ... (kind, buttons, "_" before
-// the default). A Caption holding an integer shows "???".
+// Marker (any case): an optional kind first ("!" warning, "X" error, "*"
+// information, "?" confirmation; anything else: no symbol), button letters
+// J Yes, N No, O OK, A Cancel, W Retry, I Ignore, L All (none: OK), and a "_"
+// whose position in the marker after the kind names the default button,
+// counted in the fixed order Yes, No, OK, Cancel, Abort, Retry, Ignore, All.
+// Without "_" (or with one past the last button) the default is OK, else
+// Yes, else Retry, else the first button, so an unattended run always has an
+// answer. An empty marker is "*O".
+// A Caption holding an integer shows "???". With Args, Text is a format
+// pattern (sys::formatText), and a pattern that does not fit the arguments
+// throws sys::FormatError.
 int Meldung(const QString& marker, const QVariant& caption, const QVariant& text, const QVariantList& args = {});
 
+// The object's class or one of its base classes below QObject has that name
+// (without regard to case; a namespace prefix may be left out). False for null.
 bool IsClassNamed(const QObject* control, const QString& className);
-// VirtualKey uses the classic key numbers (27 Escape, 13 Return, 16 Shift, ...).
+// VirtualKey uses the classic key numbers (27 Escape, 13 Return, 16 Shift, ...;
+// see platform/system/KeyState.h).
 bool KeyIsDown(int virtualKey);
 QString RepeatChar(QChar ch, int count);
+// Items separated by Separator; an item in double quotes may hold the
+// separator ("" inside stands for one quote). Trimmed: blanks and control
+// characters around items are dropped and also end an unquoted item.
+// An empty text, and a separator at the very end, add no item.
 void SplitText(const QString& text, QStringList& list, QChar separator, bool trimmed);
+// Item Index (from 0) of SplitText; empty when there is none.
 QString TextItem(const QString& text, int index, QChar separator, bool trimmed);
+// Items separated by Separator, blanks and control characters between items
+// skipped, blanks inside unquoted items kept; keepQuotes keeps a quoted item
+// in its quotes (inner quotes doubled).
 void SplitQuoted(const QString& text, QChar separator, QStringList& list, bool keepQuotes);
 QString TextBefore(const QString& text, QChar ch);
 QString TextAfter(const QString& text, QChar ch);
 // Folder of Path with a trailing separator, then FileName; "\" and "/" both
-// end a folder; the separator added is the native "/".
+// end a folder; the separator added is the native "/". A Path that names an
+// existing file whose name has a "." is cut to its folder first.
 QString MakePath(const QString& path, const QString& fileName);
-// Removes the first waiting posted event of that type for that receiver.
+// Removes the first waiting posted event of that type for that receiver; a
+// removed QEvent::Quit is posted again, so a quit request is never lost.
+// UI thread only.
 void QuitPending(QObject* receiver, int eventType);
+// Element Index of a QVariantList or QStringList (empty text past its end or
+// before its start), Values itself when it is no list; null gives empty text.
 QVariant ArrayItem(const QVariant& values, int index);
+// The value named Name (any case) in Values: with Names, Names lists the
+// names of the elements ("A;B"); without, element 0 holds them and the values
+// follow from element 1. Empty text when the name is not there.
 QVariant NamedItem(const QVariant& values, const QString& name, const QString& names = QString());
