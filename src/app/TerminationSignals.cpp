@@ -1,0 +1,47 @@
+#include "app/TerminationSignals.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int signalNumber)
+{
+    // Only async-signal-safe work here.
+    const int saved = errno;
+    const char byte = static_cast<char>(signalNumber);
+    [[maybe_unused]] ssize_t written = ::write(SignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+bool CloseOnTerminationSignals(QWidget* window)
+{
+    if (SignalPipe[0] >= 0)
+        return false;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0)
+        return false;
+
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [target = QPointer<QWidget>(window)] {
+        char bytes[16];
+        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (target)
+            target->close();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
