@@ -44,6 +44,7 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     LA_Anzeige->setObjectName(QStringLiteral("LA_Anzeige"));
     LA_Anzeige->setFixedSize(16, 16);
     LA_Anzeige->setAutoFillBackground(true);
+    LA_Anzeige->setBackgroundRole(QPalette::Window);  // in a tool bar it would take the button colour
     PN_Btn1->addWidget(LA_Anzeige);
     setCentralWidget(new QWidget(this));
 

@@ -248,8 +248,11 @@ TEST(Mainform, WindowAndDataPathEdit)
     form.show();
     settle();
 
+    // The colour reaches the screen (in a tool bar a label would otherwise
+    // paint the button colour).
+    EXPECT_EQ(form.LA_Anzeige->grab().toImage().pixelColor(8, 8), QColor(255, 0, 0));
     form.SetConnected(true);
-    EXPECT_EQ(form.LA_Anzeige->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(form.LA_Anzeige->grab().toImage().pixelColor(8, 8), QColor(0, 255, 0));
     form.ED_Datenpfad->setFocus();
     QTest::keyClicks(form.ED_Datenpfad, "/db.fdb");
     EXPECT_EQ(form.FDatenpfad, "/db.fdb");
