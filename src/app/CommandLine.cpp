@@ -44,9 +44,15 @@ static qsizetype LastFolderEnd(const QString& path)
     return -1;
 }
 
-QString FolderPart(const QString& path) { return path.left(LastFolderEnd(path) + 1); }
+QString FolderPart(const QString& path)
+{
+    return path.left(LastFolderEnd(path) + 1);
+}
 
-QString FileNamePart(const QString& path) { return path.mid(LastFolderEnd(path) + 1); }
+QString FileNamePart(const QString& path)
+{
+    return path.mid(LastFolderEnd(path) + 1);
+}
 
 QString WithTrailingSeparator(const QString& folder)
 {

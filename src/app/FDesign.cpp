@@ -20,7 +20,7 @@
 namespace {
 const QColor IndicatorRed(255, 0, 0);
 const QColor IndicatorLime(0, 255, 0);
-}  // namespace
+} // namespace
 
 TMainform::TMainform(const QString& programFolder, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), FProgramFolder(programFolder), FArguments(arguments)
@@ -44,7 +44,7 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     LA_Anzeige->setObjectName(QStringLiteral("LA_Anzeige"));
     LA_Anzeige->setFixedSize(16, 16);
     LA_Anzeige->setAutoFillBackground(true);
-    LA_Anzeige->setBackgroundRole(QPalette::Window);  // in a tool bar it would take the button colour
+    LA_Anzeige->setBackgroundRole(QPalette::Window); // in a tool bar it would take the button colour
     PN_Btn1->addWidget(LA_Anzeige);
     setCentralWidget(new QWidget(this));
 
@@ -172,7 +172,10 @@ void TMainform::DispatchCommandLine()
     }
 }
 
-void TMainform::TakeClipboardJob() { FJobLines = SplitLines(QGuiApplication::clipboard()->text()); }
+void TMainform::TakeClipboardJob()
+{
+    FJobLines = SplitLines(QGuiApplication::clipboard()->text());
+}
 
 bool TMainform::event(QEvent* e)
 {
@@ -227,7 +230,10 @@ void TMainform::ED_DatenpfadChange(const QString& text)
     SetConnected(false);
 }
 
-void TMainform::acBeendenExecute() { close(); }
+void TMainform::acBeendenExecute()
+{
+    close();
+}
 
 void TMainform::SetConnected(bool connected)
 {
@@ -237,7 +243,10 @@ void TMainform::SetConnected(bool connected)
     LA_Anzeige->setPalette(palette);
 }
 
-void TMainform::ShowError(const QString& text) { Meldung(QStringLiteral("X"), ApplicationTitle, text); }
+void TMainform::ShowError(const QString& text)
+{
+    Meldung(QStringLiteral("X"), ApplicationTitle, text);
+}
 
 // The later parts replace these.
 void TMainform::SetReportRoot(const QString&) {}

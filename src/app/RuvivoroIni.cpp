@@ -5,7 +5,10 @@
 
 TRuvivoroIni::TRuvivoroIni(const QString& folder) : FPath(QDir(folder).filePath(QLatin1String(FileName))) {}
 
-bool TRuvivoroIni::Exists() const { return QFileInfo(FPath).isFile(); }
+bool TRuvivoroIni::Exists() const
+{
+    return QFileInfo(FPath).isFile();
+}
 
 void TRuvivoroIni::Read()
 {
@@ -42,4 +45,7 @@ void TRuvivoroIni::SetValue(const QString& name, const QString& value)
     }
 }
 
-void TRuvivoroIni::Write() const { WriteTextFile(FPath, FFile); }
+void TRuvivoroIni::Write() const
+{
+    WriteTextFile(FPath, FFile);
+}

@@ -21,7 +21,7 @@ void OnSignal(int signalNumber)
     errno = saved;
 }
 
-}  // namespace
+} // namespace
 
 bool CloseOnTerminationSignals(QWidget* window)
 {

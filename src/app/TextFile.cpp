@@ -10,9 +10,12 @@ namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-[[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+[[noreturn]] void Fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
 
-}  // namespace
+} // namespace
 
 QStringList SplitLines(const QString& text)
 {

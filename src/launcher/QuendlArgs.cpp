@@ -85,4 +85,4 @@ int ExitStatus(int32_t result)
     return static_cast<int16_t>(static_cast<uint32_t>(result) & 0xFFFFu);
 }
 
-}  // namespace quendl
+} // namespace quendl

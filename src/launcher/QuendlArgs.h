@@ -38,4 +38,4 @@ bool SwitchToProgramFolder();
 // shell then sees that modulo 256 (65535 -> -1 -> 255).
 int ExitStatus(int32_t result);
 
-}  // namespace quendl
+} // namespace quendl

@@ -20,8 +20,7 @@ extern "C" __attribute__((visibility("default"))) int32_t vq17_1(int32_t mode, i
             std::printf("vq17: the current folder cannot be examined\n");
         return -1;
     }
-    const unsigned long long freeMiB =
-        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize / (1024ull * 1024ull);
+    const unsigned long long freeMiB = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize / (1024ull * 1024ull);
     const unsigned long long needMiB = number > 0 ? static_cast<unsigned long long>(number) : 0;
     const bool enough = freeMiB >= needMiB;
     if (mode != 0)

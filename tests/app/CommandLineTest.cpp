@@ -26,7 +26,7 @@ TEST(CommandLine, FirstArgumentSelectsTheMode)
         {{"FRP"}, TStartMode::Catalogue},
         {{"anything"}, TStartMode::Catalogue},
         {{""}, TStartMode::Catalogue},
-        {{"nichts", "x.prn"}, TStartMode::Catalogue},  // only the first argument counts
+        {{"nichts", "x.prn"}, TStartMode::Catalogue}, // only the first argument counts
         {{"OPEN", "x.prn"}, TStartMode::Open},
     };
     for (const auto& c : cases) {
@@ -71,7 +71,7 @@ TEST(CommandLine, JobValuesIgnoreCaseAndTheFirstOccurrenceCounts)
     EXPECT_TRUE(IsCatalogueJob({"ReportName=*.fr3"}));
     EXPECT_FALSE(IsCatalogueJob({"ReportName=Rechnung.fr3"}));
     EXPECT_FALSE(IsCatalogueJob({"ReportName=*.fr3 "}));
-    EXPECT_FALSE(IsCatalogueJob({"Reportpfad=C:\\R\\"}));  // no ReportName: a print job
+    EXPECT_FALSE(IsCatalogueJob({"Reportpfad=C:\\R\\"})); // no ReportName: a print job
     EXPECT_FALSE(IsCatalogueJob({}));
 }
 

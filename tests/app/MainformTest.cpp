@@ -24,13 +24,13 @@ namespace {
 // Records the calls into the parts that later steps build in.
 class RecordingMainform : public TMainform {
 public:
-    using TMainform::TMainform;
     using TMainform::Connected;
     using TMainform::FDatenpfad;
     using TMainform::FJobLines;
     using TMainform::FReportName;
     using TMainform::FReportPfad;
     using TMainform::SetConnected;
+    using TMainform::TMainform;
 
     QStringList calls;
     bool failClosingConnections = false;
@@ -60,56 +60,142 @@ void settle()
 
 struct StartCase {
     const char* name;
-    QStringList args;       // "%DIR%" stands for the test's temporary folder
-    const char* clipboard;  // nullptr: leave the clipboard alone
+    QStringList args;      // "%DIR%" stands for the test's temporary folder
+    const char* clipboard; // nullptr: leave the clipboard alone
     const char* reportPfad;
     const char* reportName;
     const char* datenpfad;
-    QStringList calls;      // after the settings file's SetReportRoot
+    QStringList calls; // after the settings file's SetReportRoot
     bool ends;
 };
 
 const char* const Settings = "; Einstellungen\nDatenpfad=/alt/firma.fdb\nREPORTPFAD=/alt/berichte\n";
 
-}  // namespace
+} // namespace
 
 TEST(Mainform, EveryStartModeSetsItsFieldsAndCallsItsParts)
 {
     const StartCase cases[] = {
-        {"no argument", {}, nullptr, "/alt/berichte/", "", "/alt/firma.fdb",
-         {"ReadReportDir(/alt/berichte/, )"}, false},
-        {"unknown argument", {"sonstwas.txt"}, nullptr, "/alt/berichte/", "", "/alt/firma.fdb",
-         {"ReadReportDir(/alt/berichte/, )"}, false},
-        {"second argument ignored", {"egal", "/x/Auftrag.PRN"}, nullptr, "/alt/berichte/", "", "/alt/firma.fdb",
-         {"ReadReportDir(/alt/berichte/, )"}, false},
-        {".FR3 with folder", {"/x/berichte/Umsatz.FR3"}, nullptr, "/x/berichte/", "Umsatz.FR3", "/alt/firma.fdb",
-         {"SetReportRoot(/x/berichte/) count 0", "ReadReportDir(/x/berichte/, Umsatz.FR3)"}, false},
-        {".fr3 without folder", {"umsatz.fr3"}, nullptr, "", "umsatz.fr3", "/alt/firma.fdb",
-         {"SetReportRoot() count 0", "ReadReportDir(, umsatz.fr3)"}, false},
-        {".FRP preview", {"/x/Liste.frp"}, nullptr, "/alt/berichte/", "", "/alt/firma.fdb",
-         {"PreviewReportFile(/x/Liste.frp)", "CloseConnections"}, true},
-        {".PRN job", {"%DIR%/auftrag.prn"}, nullptr, "/alt/berichte/", "", "/alt/firma.fdb",
-         {"RunPrintJobs([Beleg]|Datenpfad=/job/db.fdb|BELEG_1=R|A|7)", "CloseConnections"}, true},
-        {"CLIPBOARD catalogue", {"clipboard"},
-         "ReportName=*.FR3\r\nReportpfad=/clip/berichte\r\nDatenpfad=server:/clip.fdb\r\n", "/clip/berichte/", "",
-         "server:/clip.fdb", {"ReadReportDir(/clip/berichte/, )"}, false},
-        {"CLIPBOARD catalogue with a file as folder", {"CLIPBOARD"},
-         "ReportName=*.fr3\nReportpfad=%DIR%/auftrag.prn\nDatenpfad=d\n", "%DIR%/", "", "d",
-         {"ReadReportDir(%DIR%/, )"}, false},
-        {"CLIPBOARD catalogue without folder", {"CLIPBOARD"}, "ReportName=*.fr3\n", "", "", "",
-         {"ReadReportDir(, )"}, false},
-        {"CLIPBOARD print job", {"Clipboard"}, "[Beleg]\nReportName=Rechnung.fr3\nBELEG_1=R|A|9\n", "/alt/berichte/",
-         "", "/alt/firma.fdb", {"RunPrintJobs([Beleg]|ReportName=Rechnung.fr3|BELEG_1=R|A|9)", "CloseConnections"},
+        {"no argument",
+         {},
+         nullptr,
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"ReadReportDir(/alt/berichte/, )"},
+         false},
+        {"unknown argument",
+         {"sonstwas.txt"},
+         nullptr,
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"ReadReportDir(/alt/berichte/, )"},
+         false},
+        {"second argument ignored",
+         {"egal", "/x/Auftrag.PRN"},
+         nullptr,
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"ReadReportDir(/alt/berichte/, )"},
+         false},
+        {".FR3 with folder",
+         {"/x/berichte/Umsatz.FR3"},
+         nullptr,
+         "/x/berichte/",
+         "Umsatz.FR3",
+         "/alt/firma.fdb",
+         {"SetReportRoot(/x/berichte/) count 0", "ReadReportDir(/x/berichte/, Umsatz.FR3)"},
+         false},
+        {".fr3 without folder",
+         {"umsatz.fr3"},
+         nullptr,
+         "",
+         "umsatz.fr3",
+         "/alt/firma.fdb",
+         {"SetReportRoot() count 0", "ReadReportDir(, umsatz.fr3)"},
+         false},
+        {".FRP preview",
+         {"/x/Liste.frp"},
+         nullptr,
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"PreviewReportFile(/x/Liste.frp)", "CloseConnections"},
          true},
-        {"CLIPBOARD without ReportName", {"CLIPBOARD"}, "Reportpfad=/clip/\n", "/alt/berichte/", "",
-         "/alt/firma.fdb", {"RunPrintJobs(Reportpfad=/clip/)", "CloseConnections"}, true},
-        {"OPEN folder without separator", {"OPEN"},
-         "Reportpfad=C:\\Reports\nReportname=C:\\Reports\\Umsatz.fr3\nDatenpfad=C:\\Daten\\firma.gdb\n", "C:\\", "Umsatz.fr3",
-         "C:\\Daten\\firma.gdb", {"ReadReportDir(C:\\, Umsatz.fr3)"}, false},
-        {"OPEN folder with separator", {"open"}, "REPORTPFAD=C:\\Reports\\\nREPORTNAME=x.fr3\n", "C:\\Reports\\",
-         "x.fr3", "", {"ReadReportDir(C:\\Reports\\, x.fr3)"}, false},
-        {"OPEN folder from a file name", {"Open"}, "Reportpfad=C:\\Reports\\x.fr3\nDatenpfad=/d.fdb\n",
-         "C:\\Reports\\", "", "/d.fdb", {"ReadReportDir(C:\\Reports\\, )"}, false},
+        {".PRN job",
+         {"%DIR%/auftrag.prn"},
+         nullptr,
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"RunPrintJobs([Beleg]|Datenpfad=/job/db.fdb|BELEG_1=R|A|7)", "CloseConnections"},
+         true},
+        {"CLIPBOARD catalogue",
+         {"clipboard"},
+         "ReportName=*.FR3\r\nReportpfad=/clip/berichte\r\nDatenpfad=server:/clip.fdb\r\n",
+         "/clip/berichte/",
+         "",
+         "server:/clip.fdb",
+         {"ReadReportDir(/clip/berichte/, )"},
+         false},
+        {"CLIPBOARD catalogue with a file as folder",
+         {"CLIPBOARD"},
+         "ReportName=*.fr3\nReportpfad=%DIR%/auftrag.prn\nDatenpfad=d\n",
+         "%DIR%/",
+         "",
+         "d",
+         {"ReadReportDir(%DIR%/, )"},
+         false},
+        {"CLIPBOARD catalogue without folder",
+         {"CLIPBOARD"},
+         "ReportName=*.fr3\n",
+         "",
+         "",
+         "",
+         {"ReadReportDir(, )"},
+         false},
+        {"CLIPBOARD print job",
+         {"Clipboard"},
+         "[Beleg]\nReportName=Rechnung.fr3\nBELEG_1=R|A|9\n",
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"RunPrintJobs([Beleg]|ReportName=Rechnung.fr3|BELEG_1=R|A|9)", "CloseConnections"},
+         true},
+        {"CLIPBOARD without ReportName",
+         {"CLIPBOARD"},
+         "Reportpfad=/clip/\n",
+         "/alt/berichte/",
+         "",
+         "/alt/firma.fdb",
+         {"RunPrintJobs(Reportpfad=/clip/)", "CloseConnections"},
+         true},
+        {"OPEN folder without separator",
+         {"OPEN"},
+         "Reportpfad=C:\\Reports\nReportname=C:\\Reports\\Umsatz.fr3\nDatenpfad=C:\\Daten\\firma.gdb\n",
+         "C:\\",
+         "Umsatz.fr3",
+         "C:\\Daten\\firma.gdb",
+         {"ReadReportDir(C:\\, Umsatz.fr3)"},
+         false},
+        {"OPEN folder with separator",
+         {"open"},
+         "REPORTPFAD=C:\\Reports\\\nREPORTNAME=x.fr3\n",
+         "C:\\Reports\\",
+         "x.fr3",
+         "",
+         {"ReadReportDir(C:\\Reports\\, x.fr3)"},
+         false},
+        {"OPEN folder from a file name",
+         {"Open"},
+         "Reportpfad=C:\\Reports\\x.fr3\nDatenpfad=/d.fdb\n",
+         "C:\\Reports\\",
+         "",
+         "/d.fdb",
+         {"ReadReportDir(C:\\Reports\\, )"},
+         false},
     };
 
     for (const StartCase& c : cases) {

@@ -37,21 +37,27 @@ private:
     int fd;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FormwerkProcess, EndsInOrderAndRewritesItsSettings)
 {
     const struct {
         const char* name;
-        int signalNumber;  // 0: the program ends by itself
+        int signalNumber; // 0: the program ends by itself
         QStringList args;
         QByteArray expected;
     } cases[] = {
-        {"SIGTERM in the catalogue", SIGTERM, {},
+        {"SIGTERM in the catalogue",
+         SIGTERM,
+         {},
          "# Kommentar\r\nDatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte/\r\n"},
-        {"SIGINT on a report file", SIGINT, {"/srv/ablage/Umsatz.fr3", "zweites"},
+        {"SIGINT on a report file",
+         SIGINT,
+         {"/srv/ablage/Umsatz.fr3", "zweites"},
          "# Kommentar\r\nDatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/srv/ablage/\r\n"},
-        {"a print job ends by itself", 0, {"%DIR%/auftrag.PRN"},
+        {"a print job ends by itself",
+         0,
+         {"%DIR%/auftrag.PRN"},
          "# Kommentar\r\nDatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte/\r\n"},
     };
     for (const auto& c : cases) {
@@ -60,7 +66,8 @@ TEST(FormwerkProcess, EndsInOrderAndRewritesItsSettings)
         const QString program = dir.filePath("Formwerk");
         ASSERT_TRUE(QFile::copy(FORMWERK_PROGRAM, program));
         QFile(program).setPermissions(QFile::permissions(FORMWERK_PROGRAM));
-        writeFile(dir.filePath("RUVivoro.ini"), "# Kommentar\r\ndatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte\r\n");
+        writeFile(dir.filePath("RUVivoro.ini"),
+                  "# Kommentar\r\ndatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte\r\n");
         writeFile(dir.filePath("auftrag.PRN"), "[Beleg]\r\nBELEG_1=R|A|7\r\n");
         QStringList args;
         for (QString a : c.args)

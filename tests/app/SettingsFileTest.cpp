@@ -18,7 +18,7 @@ struct IniFolder {
     QString ini() const { return dir.filePath("RUVivoro.ini"); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RuvivoroIni, FirstLineOfAnyCaseCountsAndOtherLinesStay)
 {
@@ -27,12 +27,12 @@ TEST(RuvivoroIni, FirstLineOfAnyCaseCountsAndOtherLinesStay)
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     EXPECT_EQ(ini.Value("Datenpfad"), "erst");
-    EXPECT_EQ(ini.Value("fremd"), "a=b");  // the value runs from the first "=" on
+    EXPECT_EQ(ini.Value("fremd"), "a=b"); // the value runs from the first "=" on
     EXPECT_EQ(ini.Value("Fehlt"), "");
-    EXPECT_EQ(ini.Value(" Datenpfad"), "");  // names are not trimmed
+    EXPECT_EQ(ini.Value(" Datenpfad"), ""); // names are not trimmed
 
-    ini.SetValue("Datenpfad", "neu");     // rewrites the first matching line under our spelling
-    ini.SetValue("REPORTPFAD", "/r/");    // appended
+    ini.SetValue("Datenpfad", "neu");  // rewrites the first matching line under our spelling
+    ini.SetValue("REPORTPFAD", "/r/"); // appended
     ini.Write();
     EXPECT_EQ(readFile(folder.ini()),
               "[kein Abschnitt]\nDatenpfad=neu\ndatenpfad=zweit\nFremd=a=b\nohne Gleich\nREPORTPFAD=/r/\n");
@@ -45,7 +45,7 @@ TEST(RuvivoroIni, EmptyValueRemovesTheFirstMatchingLineOnly)
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     ini.SetValue("REPORTPFAD", "");
-    ini.SetValue("Datenpfad", "");  // absent and empty: nothing to do
+    ini.SetValue("Datenpfad", ""); // absent and empty: nothing to do
     ini.Write();
     EXPECT_EQ(readFile(folder.ini()), "a=1\nb=2\nREPORTPFAD=/y/\n");
 }
@@ -66,14 +66,16 @@ TEST(RuvivoroIni, WindowsFileKeepsItsCodePageLineEndsAndUntouchedBytes)
 {
     IniFolder folder;
     // "Grüße" and "Bär" in windows-1252, CR LF line ends, no final line end.
-    writeFile(folder.ini(), "Gr\xFC\xDF" "e=1\r\nDatenpfad=C:\\B\xE4r\\firma.gdb\r\nZ=9");
+    writeFile(folder.ini(), "Gr\xFC\xDF"
+                            "e=1\r\nDatenpfad=C:\\B\xE4r\\firma.gdb\r\nZ=9");
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     EXPECT_EQ(ini.Value("DATENPFAD"), QString::fromUtf8("C:\\Bär\\firma.gdb"));
     ini.SetValue("REPORTPFAD", QString::fromUtf8("C:\\Berichte Ä\\"));
     ini.Write();
     EXPECT_EQ(readFile(folder.ini()),
-              "Gr\xFC\xDF" "e=1\r\nDatenpfad=C:\\B\xE4r\\firma.gdb\r\nZ=9\r\nREPORTPFAD=C:\\Berichte \xC4\\\r\n");
+              "Gr\xFC\xDF"
+              "e=1\r\nDatenpfad=C:\\B\xE4r\\firma.gdb\r\nZ=9\r\nREPORTPFAD=C:\\Berichte \xC4\\\r\n");
 
     // A character the code page lacks turns the file into UTF-8, losing nothing.
     ini.SetValue("REPORTPFAD", QString::fromUtf8("/berichte/€uro–Ω"));
@@ -82,18 +84,22 @@ TEST(RuvivoroIni, WindowsFileKeepsItsCodePageLineEndsAndUntouchedBytes)
     again.Read();
     EXPECT_EQ(again.Value("reportpfad"), QString::fromUtf8("/berichte/€uro–Ω"));
     EXPECT_EQ(again.Value("Datenpfad"), QString::fromUtf8("C:\\Bär\\firma.gdb"));
-    EXPECT_TRUE(readFile(folder.ini()).startsWith("Gr\xC3\xBC\xC3\x9F" "e=1\r\n"));
+    EXPECT_TRUE(readFile(folder.ini())
+                    .startsWith("Gr\xC3\xBC\xC3\x9F"
+                                "e=1\r\n"));
 }
 
 TEST(RuvivoroIni, Utf8FileWithByteOrderMarkKeepsIt)
 {
     IniFolder folder;
-    writeFile(folder.ini(), "\xEF\xBB\xBF" "Datenpfad=/d\xC3\xA4ten\n");
+    writeFile(folder.ini(), "\xEF\xBB\xBF"
+                            "Datenpfad=/d\xC3\xA4ten\n");
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     EXPECT_EQ(ini.Value("Datenpfad"), QString::fromUtf8("/däten"));
     ini.Write();
-    EXPECT_EQ(readFile(folder.ini()), "\xEF\xBB\xBF" "Datenpfad=/d\xC3\xA4ten\n");
+    EXPECT_EQ(readFile(folder.ini()), "\xEF\xBB\xBF"
+                                      "Datenpfad=/d\xC3\xA4ten\n");
 }
 
 TEST(RuvivoroIni, FailedWriteThrowsAndLeavesNoFile)

@@ -12,7 +12,7 @@ namespace {
 
 struct Outcome {
     int status = -1;
-    QStringList calls;  // "mode number folder" per call of entry 1
+    QStringList calls; // "mode number folder" per call of entry 1
     QString output;
 };
 
@@ -31,7 +31,7 @@ public:
     }
 
     Outcome run(const QStringList& args, const QString& result = "0", const QString& workingFolder = QDir::tempPath(),
-            const QString& libraryPath = QString())
+                const QString& libraryPath = QString())
     {
         QTemporaryDir records;
         const QString recordFile = records.filePath("calls.txt");
@@ -67,7 +67,7 @@ struct WordsCase {
     int number;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Quendl, CommandWordsBecomeModeAndNumber)
 {
@@ -108,7 +108,8 @@ TEST(Quendl, ExitStatusIsTheLow16BitsAsSignedNumber)
     const struct {
         const char* result;
         int status;
-    } cases[] = {{"0", 0}, {"7", 7}, {"65535", 255}, {"-1", 255}, {"-2", 254}, {"258", 2}, {"0x12345", 0x45}, {"65536", 0}};
+    } cases[] = {{"0", 0},    {"7", 7},   {"65535", 255},    {"-1", 255},
+                 {"-2", 254}, {"258", 2}, {"0x12345", 0x45}, {"65536", 0}};
     LauncherFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -143,7 +144,7 @@ TEST(Quendl, TheLibraryBesideTheProgramWinsAndAMissingEntryStopsTheLoader)
 
     LauncherFolder withoutLibrary("Quendl", QString());
     run = withoutLibrary.run({"0", "9"});
-    EXPECT_EQ(run.status, 127);  // the loader's refusal
+    EXPECT_EQ(run.status, 127); // the loader's refusal
     EXPECT_TRUE(run.calls.isEmpty());
 
     LauncherFolder withoutEntry("Quendl", NOENTRY_LIBRARY);
@@ -158,9 +159,10 @@ TEST(Quendl, SampleLibraryChecksTheFreeSpaceOfTheProgramFolder)
     Outcome run = folder.run({"1", "0"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output.startsWith("vq17: ")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(" free in " + folder.folder() + ", 0 MiB required: OK")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(" free in " + folder.folder() + ", 0 MiB required: OK"))
+        << run.output.toStdString();
 
-    run = folder.run({"0", "2147483647"});  // 2 PiB: more than any test machine has
+    run = folder.run({"0", "2147483647"}); // 2 PiB: more than any test machine has
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.output.isEmpty());
 }

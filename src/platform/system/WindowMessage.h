@@ -29,4 +29,4 @@ public:
     const qintptr lParam;
 };
 
-}  // namespace sys
+} // namespace sys
