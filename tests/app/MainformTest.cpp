@@ -3,6 +3,7 @@
 // indicator, and the orderly close that writes the settings back.
 #include "app/FDesign.h"
 #include "common/TestSupport.h"
+#include "data/sBasis.h"
 #include "platform/system/Questions.h"
 #include "platform/system/WindowMessage.h"
 
@@ -316,10 +317,19 @@ TEST(Mainform, ScanMessageNeedsItsParameterAndARunningWindow)
     settle();
     EXPECT_EQ(form.calls.size(), 2);
 
+    // QuitPending drops the first waiting message; the copy it posts again
+    // keeps its parameter.
+    QCoreApplication::postEvent(&form, new sys::WindowMessage(WM_READREPORTDIR, 0, 0));
+    QCoreApplication::postEvent(&form, new sys::WindowMessage(WM_READREPORTDIR, READREPORTDIR_PARAM, 0));
+    QuitPending(&form, WM_READREPORTDIR);
+    settle();
+    EXPECT_EQ(form.calls.size(), 3);
+
     form.close();
     QCoreApplication::postEvent(&form, new sys::WindowMessage(WM_READREPORTDIR, READREPORTDIR_PARAM, 0));
     settle();
-    EXPECT_EQ(form.calls, QStringList({"ReadReportDir(, )", "ReadReportDir(, )", "CloseConnections"}));
+    EXPECT_EQ(form.calls,
+              QStringList({"ReadReportDir(, )", "ReadReportDir(, )", "ReadReportDir(, )", "CloseConnections"}));
 }
 
 TEST(Mainform, WindowAndDataPathEdit)

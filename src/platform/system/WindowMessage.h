@@ -24,6 +24,8 @@ public:
     }
 
     int message() const { return static_cast<int>(type()); }
+    // Copies keep both parameters (QuitPending posts copies again).
+    WindowMessage* clone() const override { return new WindowMessage(*this); }
 
     const qintptr wParam;
     const qintptr lParam;
