@@ -1,0 +1,189 @@
+// Calls of script procedures, registered functions and host methods; names
+// inside "with"; casts.
+
+#include "platform/script/Nodes.h"
+#include "platform/script/ObjectBridge.h"
+
+#include <QScopeGuard>
+
+namespace ps {
+
+namespace {
+
+// Deep enough for recursive scripts, shallow enough for the C++ stack.
+constexpr int kMaxCallDepth = 400;
+
+// Argument values: on the stack for the usual few, on the heap beyond.
+class ArgBuffer {
+public:
+    explicit ArgBuffer(size_t n) : m_size(n)
+    {
+        if (n > kInline)
+            m_heap.resize(n);
+    }
+    Value* data() { return m_size > kInline ? m_heap.data() : m_inline; }
+    Args args() { return Args(data(), m_size); }
+
+private:
+    static constexpr size_t kInline = 8;
+    size_t m_size;
+    Value m_inline[kInline];
+    std::vector<Value> m_heap;
+};
+
+} // namespace
+
+void CallArgs::writeBack(Frame& f, Args values) const
+{
+    for (size_t i = 0; i < byRef.size(); ++i)
+        if (byRef[i])
+            args[i]->assign(f, values[i]);
+}
+
+Value ScriptCall::eval(Frame& f) const
+{
+    const ProcDecl& p = *proc;
+    Runtime* rt = f.rt;
+    if (rt->depth >= kMaxCallDepth)
+        throw RuntimeError(QStringLiteral("Stack overflow"));
+    ArgBuffer frameSlots(static_cast<size_t>(p.frameSize));
+    Value* locals = frameSlots.data();
+    const size_t n = call.args.size();
+    for (size_t i = 0; i < n; ++i) {
+        VarType type = p.slotTypes[i];
+        Value v = call.args[i]->eval(f);
+        locals[i] = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
+    }
+    for (size_t i = n; i < static_cast<size_t>(p.frameSize); ++i)
+        locals[i] = p.slotDefaults[i];
+    Frame inner{locals, rt};
+    ++rt->depth;
+    auto restore = qScopeGuard([rt] { --rt->depth; });
+    p.body->exec(inner);
+    call.writeBack(f, frameSlots.args().first(n));
+    return p.resultSlot >= 0 ? std::move(locals[p.resultSlot]) : Value();
+}
+
+Value NativeCall::eval(Frame& f) const
+{
+    const size_t n = call.args.size();
+    ArgBuffer values(n);
+    Value* argv = values.data();
+    for (size_t i = 0; i < n; ++i)
+        argv[i] = call.args[i]->eval(f);
+    Value result;
+    try {
+        result = entry->handler(entry->upperName, values.args());
+    } catch (const RuntimeError&) {
+        throw;
+    } catch (const FunctionError& e) {
+        throw RuntimeError(e.message(), 0, true);
+    } catch (const std::exception& e) {
+        throw RuntimeError(QString::fromUtf8(e.what()));
+    }
+    call.writeBack(f, values.args());
+    return result;
+}
+
+static Value callOn(const Value& target, const QString& name, Args args)
+{
+    if (target.type() == Type::List)
+        return bridge::callListMethod(target, name, args);
+    QObject* object = target.toObject();
+    if (!object)
+        throw RuntimeError(QStringLiteral("Object is nil (calling '%1')").arg(name));
+    return bridge::callMethod(object, name, args);
+}
+
+Value MethodCall::eval(Frame& f) const
+{
+    Value target = base->eval(f);
+    const size_t n = call.args.size();
+    ArgBuffer values(n);
+    for (size_t i = 0; i < n; ++i)
+        values.data()[i] = call.args[i]->eval(f);
+    return callOn(target, name, values.args());
+}
+
+QObject* WithName::owner(Frame& f, bool forCall) const
+{
+    for (const Slot& s : withSlots) {
+        const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
+        if (v.type() != Type::Object)
+            continue;
+        QObject* object = v.toObject();
+        if (object && bridge::hasMember(object, name, forCall))
+            return object;
+    }
+    return nullptr;
+}
+
+Value WithName::eval(Frame& f) const
+{
+    if (isCall) {
+        const size_t n = call.args.size();
+        ArgBuffer values(n);
+        for (size_t i = 0; i < n; ++i)
+            values.data()[i] = call.args[i]->eval(f);
+        if (QObject* object = owner(f, true))
+            return bridge::callMethod(object, name, values.args());
+        for (const Slot& s : withSlots) { // string lists have their methods too
+            const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
+            if (v.type() == Type::List)
+                return bridge::callListMethod(v, name, values.args());
+        }
+        throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    }
+    if (QObject* object = owner(f, false)) {
+        MemberCache cache;
+        return bridge::readMember(object, name, cache);
+    }
+    if (fallback)
+        return fallback->eval(f);
+    for (const Slot& s : withSlots) {
+        const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
+        if (v.type() == Type::List)
+            return bridge::readListMember(v, name);
+    }
+    throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+}
+
+void WithName::assign(Frame& f, Value v) const
+{
+    if (QObject* object = owner(f, false)) {
+        MemberCache cache;
+        bridge::writeMember(object, name, v, cache);
+        return;
+    }
+    if (fallback && fallback->assignable()) {
+        fallback->assign(f, std::move(v));
+        return;
+    }
+    for (const Slot& s : withSlots) {
+        const Value& target = s.global ? f.rt->globals[s.index] : f.locals[s.index];
+        if (target.type() == Type::List) {
+            bridge::writeListMember(target, name, v);
+            return;
+        }
+    }
+    throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+}
+
+Value CastExpr::eval(Frame& f) const
+{
+    Value v = operand->eval(f);
+    return type == VarType::Variant ? v : v.convertedTo(type);
+}
+
+Value IsExpr::eval(Frame& f) const
+{
+    QObject* object = operand->eval(f).toObject();
+    return Value(object != nullptr && object->inherits(className.constData()));
+}
+
+Value ExceptionMessageExpr::eval(Frame& f) const
+{
+    return f.rt->handling.empty() ? Value(QString()) : Value(f.rt->handling.back().message());
+}
+
+} // namespace ps

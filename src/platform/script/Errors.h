@@ -1,0 +1,57 @@
+#pragma once
+// Errors of the script engine.
+//
+// Error          base: the message as written, the line (and for parse errors
+//                the column) where it arose; what() is the text shown to the
+//                report author.
+// ParseError     the script text is wrong; what() = "Line 3, column 5: <message>".
+// RuntimeError   a statement failed while running; what() = "Line 7: <message>",
+//                except for errors of the parser-error kind (FunctionError,
+//                below), whose what() is their message unchanged.
+// FunctionError  thrown by registered functions to report an error of the
+//                parser-error kind; the interpreter passes its message to the
+//                report author exactly as written (the line is still known).
+
+#include <QString>
+#include <stdexcept>
+
+namespace ps {
+
+class Error : public std::runtime_error {
+public:
+    Error(const QString& message, int line, int column, bool messageOnly = false);
+
+    const QString& message() const { return m_message; }
+    int line() const { return m_line; }     // 1-based; 0 when unknown
+    int column() const { return m_column; } // 1-based; 0 when unknown
+    // True for errors whose text is shown without the position.
+    bool messageOnly() const { return m_messageOnly; }
+    // The text shown to the report author (the same as what()).
+    QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    QString m_message;
+    int m_line;
+    int m_column;
+    bool m_messageOnly;
+};
+
+class ParseError : public Error {
+public:
+    ParseError(const QString& message, int line, int column);
+};
+
+class RuntimeError : public Error {
+public:
+    explicit RuntimeError(const QString& message, int line = 0, bool messageOnly = false);
+    // The same error at a (new) line.
+    RuntimeError atLine(int line) const { return RuntimeError(message(), line, messageOnly()); }
+};
+
+class FunctionError : public std::runtime_error {
+public:
+    explicit FunctionError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+} // namespace ps

@@ -1,0 +1,504 @@
+// Expressions: operators on values, variables, members and indexes.
+
+#include "platform/script/Nodes.h"
+#include "platform/script/ObjectBridge.h"
+
+#include <cmath>
+
+namespace ps {
+
+namespace {
+
+[[noreturn]] void divisionByZero()
+{
+    throw RuntimeError(QStringLiteral("Division by zero"));
+}
+
+[[noreturn]] void invalidOperands(Tok op, const Value& a, const Value& b)
+{
+    throw RuntimeError(QStringLiteral("Operator %1 not applicable to %2 and %3")
+                           .arg(tokenName(op), Value::typeName(a.type()), Value::typeName(b.type())));
+}
+
+// Integer arithmetic wraps like the classic compiler without overflow checks.
+qint64 wrapAdd(qint64 a, qint64 b)
+{
+    return static_cast<qint64>(static_cast<quint64>(a) + static_cast<quint64>(b));
+}
+qint64 wrapSub(qint64 a, qint64 b)
+{
+    return static_cast<qint64>(static_cast<quint64>(a) - static_cast<quint64>(b));
+}
+qint64 wrapMul(qint64 a, qint64 b)
+{
+    return static_cast<qint64>(static_cast<quint64>(a) * static_cast<quint64>(b));
+}
+
+qint64 intOp(Tok op, qint64 a, qint64 b)
+{
+    switch (op) {
+    case Tok::Plus:
+        return wrapAdd(a, b);
+    case Tok::Minus:
+        return wrapSub(a, b);
+    case Tok::Star:
+        return wrapMul(a, b);
+    case Tok::KwDiv:
+        if (b == 0)
+            divisionByZero();
+        return b == -1 ? wrapSub(0, a) : a / b;
+    case Tok::KwMod:
+        if (b == 0)
+            divisionByZero();
+        return b == -1 ? 0 : a % b;
+    case Tok::KwAnd:
+        return a & b;
+    case Tok::KwOr:
+        return a | b;
+    case Tok::KwXor:
+        return a ^ b;
+    case Tok::KwShl:
+        return (b < 0 || b > 63) ? 0 : static_cast<qint64>(static_cast<quint64>(a) << b);
+    case Tok::KwShr:
+        return (b < 0 || b > 63) ? 0 : static_cast<qint64>(static_cast<quint64>(a) >> b);
+    default:
+        return 0;
+    }
+}
+
+bool isIntegral(const Value& v)
+{
+    return v.type() == Type::Int || v.type() == Type::Empty;
+}
+
+} // namespace
+
+// ---- operators -------------------------------------------------------------------
+
+int compareValues(const Value& a, const Value& b)
+{
+    if (a.type() == Type::Int && b.type() == Type::Int)
+        return a.intRaw() < b.intRaw() ? -1 : a.intRaw() > b.intRaw() ? 1 : 0;
+    if (a.type() == Type::String && b.type() == Type::String) {
+        int c = a.stringRaw().compare(b.stringRaw());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (a.type() == Type::Object || b.type() == Type::Object || a.type() == Type::Array || b.type() == Type::Array ||
+        a.type() == Type::List || b.type() == Type::List)
+        throw RuntimeError(QStringLiteral("Values of type %1 and %2 cannot be compared")
+                               .arg(Value::typeName(a.type()), Value::typeName(b.type())));
+    if ((a.type() == Type::String || a.type() == Type::Empty) && (b.type() == Type::String || b.type() == Type::Empty))
+        return a.toString().compare(b.toString()) < 0 ? -1 : a.toString() == b.toString() ? 0 : 1;
+    double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool equalValues(const Value& a, const Value& b)
+{
+    if (a.type() == Type::Int && b.type() == Type::Int)
+        return a.intRaw() == b.intRaw();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.type() == Type::Object || b.type() == Type::Object)
+        return a.toObject() == b.toObject();
+    return compareValues(a, b) == 0;
+}
+
+Value binaryOp(Tok op, const Value& a, const Value& b)
+{
+    if (isIntegral(a) && isIntegral(b)) {
+        if (op == Tok::Slash) {
+            if (b.intRaw() == 0)
+                divisionByZero();
+            return Value(static_cast<double>(a.intRaw()) / static_cast<double>(b.intRaw()));
+        }
+        return Value(intOp(op, a.intRaw(), b.intRaw()));
+    }
+    if (a.isNull() || b.isNull())
+        return Value::null();
+    switch (op) {
+    case Tok::Plus:
+        if (a.type() == Type::String || b.type() == Type::String)
+            return Value(a.toString() + b.toString());
+        [[fallthrough]];
+    case Tok::Minus:
+    case Tok::Star: {
+        if (!a.isNumeric() && !b.isNumeric())
+            invalidOperands(op, a, b);
+        double x = a.toDouble(), y = b.toDouble();
+        double r = op == Tok::Plus ? x + y : op == Tok::Minus ? x - y : x * y;
+        // Date plus or minus days stays a date; the difference of two dates is a number.
+        bool date = op != Tok::Star && (a.type() == Type::Date) != (b.type() == Type::Date);
+        return date ? Value::date(r) : Value(r);
+    }
+    case Tok::Slash: {
+        double y = b.toDouble();
+        if (y == 0.0)
+            divisionByZero();
+        return Value(a.toDouble() / y);
+    }
+    case Tok::KwAnd:
+    case Tok::KwOr:
+    case Tok::KwXor:
+        if (a.type() == Type::Bool || b.type() == Type::Bool) {
+            bool x = a.toBool(), y = b.toBool();
+            return Value(op == Tok::KwAnd ? x && y : op == Tok::KwOr ? x || y : x != y);
+        }
+        return Value(intOp(op, a.toInt(), b.toInt()));
+    case Tok::KwDiv:
+    case Tok::KwMod:
+    case Tok::KwShl:
+    case Tok::KwShr:
+        if (a.type() == Type::Double || b.type() == Type::Double)
+            invalidOperands(op, a, b);
+        return Value(intOp(op, a.toInt(), b.toInt()));
+    case Tok::Equal:
+        return Value(equalValues(a, b));
+    case Tok::NotEqual:
+        return Value(!equalValues(a, b));
+    case Tok::Less:
+        return Value(compareValues(a, b) < 0);
+    case Tok::LessEqual:
+        return Value(compareValues(a, b) <= 0);
+    case Tok::Greater:
+        return Value(compareValues(a, b) > 0);
+    case Tok::GreaterEqual:
+        return Value(compareValues(a, b) >= 0);
+    default:
+        invalidOperands(op, a, b);
+    }
+}
+
+Value unaryOp(Tok op, const Value& a)
+{
+    switch (op) {
+    case Tok::Minus:
+        if (a.type() == Type::Int)
+            return Value(wrapSub(0, a.intRaw()));
+        if (a.isNull())
+            return a;
+        return a.type() == Type::Date ? Value::date(-a.toDouble()) : Value(-a.toDouble());
+    case Tok::Plus:
+        if (!a.isNumeric())
+            a.conversionError("Double");
+        return a;
+    case Tok::KwNot:
+        if (a.type() == Type::Int)
+            return Value(~a.intRaw());
+        return Value(!a.toBool());
+    default:
+        throw RuntimeError(QStringLiteral("Invalid operator"));
+    }
+}
+
+// ---- expression defaults -------------------------------------------------------------
+
+Value Expr::eval(Frame&) const
+{
+    throw RuntimeError(QStringLiteral("Internal error: unbound expression"));
+}
+qint64 Expr::evalInt(Frame& f) const
+{
+    return eval(f).toInt();
+}
+double Expr::evalDouble(Frame& f) const
+{
+    return eval(f).toDouble();
+}
+bool Expr::evalBool(Frame& f) const
+{
+    return eval(f).toBool();
+}
+void Expr::assign(Frame&, Value) const
+{
+    throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
+}
+Value* Expr::ref(Frame&) const
+{
+    return nullptr;
+}
+
+LiteralExpr::LiteralExpr(Value v) : value(std::move(v))
+{
+    switch (value.type()) {
+    case Type::Int:
+        staticType = VarType::Int;
+        break;
+    case Type::Double:
+        staticType = VarType::Double;
+        break;
+    case Type::String:
+        staticType = VarType::String;
+        break;
+    case Type::Bool:
+        staticType = VarType::Bool;
+        break;
+    default:
+        break;
+    }
+}
+
+qint64 LiteralExpr::evalInt(Frame&) const
+{
+    return value.isInt() ? value.intRaw() : value.toInt();
+}
+
+Value UnaryExpr::eval(Frame& f) const
+{
+    return unaryOp(op, operand->eval(f));
+}
+
+Value BinaryExpr::eval(Frame& f) const
+{
+    if (op == Tok::KwAnd || op == Tok::KwOr) {
+        Value a = left->eval(f);
+        if (a.type() == Type::Bool) { // short-circuit, as the classic compiler does
+            if ((op == Tok::KwAnd) != (a.intRaw() != 0))
+                return a;
+            return Value(right->evalBool(f));
+        }
+        return binaryOp(op, a, right->eval(f));
+    }
+    if (op == Tok::KwIn) {
+        Value a = left->eval(f);
+        if (right->kind() == ExprKind::Set)
+            return Value(static_cast<const SetExpr*>(right.get())->contains(f, a));
+        Value set = right->eval(f);
+        if (set.type() != Type::Array)
+            set.conversionError("Set");
+        for (const Value& item : set.arrayRaw()->items)
+            if (equalValues(a, item))
+                return Value(true);
+        return Value(false);
+    }
+    return binaryOp(op, left->eval(f), right->eval(f));
+}
+
+bool BinaryExpr::evalBool(Frame& f) const
+{
+    return eval(f).toBool();
+}
+
+Value SetExpr::eval(Frame& f) const
+{
+    std::vector<Value> values;
+    for (const Item& item : items) {
+        Value low = item.low->eval(f);
+        if (!item.high) {
+            values.push_back(std::move(low));
+            continue;
+        }
+        Value high = item.high->eval(f);
+        bool chars = low.isString() && high.isString();
+        qint64 a = chars ? (low.stringRaw().isEmpty() ? 0 : low.stringRaw().at(0).unicode()) : low.toInt();
+        qint64 b = chars ? (high.stringRaw().isEmpty() ? 0 : high.stringRaw().at(0).unicode()) : high.toInt();
+        if (b - a > 65535)
+            throw RuntimeError(QStringLiteral("Set range too large"));
+        for (qint64 i = a; i <= b; ++i)
+            values.push_back(chars ? Value(QString(QChar(static_cast<char16_t>(i)))) : Value(i));
+    }
+    return Value::arrayOf(std::move(values));
+}
+
+bool SetExpr::contains(Frame& f, const Value& v) const
+{
+    for (const Item& item : items) {
+        Value low = item.low->eval(f);
+        if (!item.high) {
+            if (equalValues(v, low))
+                return true;
+        } else if (compareValues(v, low) >= 0 && compareValues(v, item.high->eval(f)) <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- variables ---------------------------------------------------------------------
+
+qint64 LocalVar::evalInt(Frame& f) const
+{
+    const Value& v = f.locals[slot];
+    return v.isInt() ? v.intRaw() : v.toInt();
+}
+
+void LocalVar::assign(Frame& f, Value v) const
+{
+    Value& target = f.locals[slot];
+    if (type == VarType::Int && v.isInt() && target.isInt())
+        target.setIntRaw(v.intRaw());
+    else
+        target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
+}
+
+qint64 GlobalVar::evalInt(Frame& f) const
+{
+    const Value& v = f.rt->globals[slot];
+    return v.isInt() ? v.intRaw() : v.toInt();
+}
+
+void GlobalVar::assign(Frame& f, Value v) const
+{
+    Value& target = f.rt->globals[slot];
+    if (type == VarType::Int && v.isInt() && target.isInt())
+        target.setIntRaw(v.intRaw());
+    else
+        target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
+}
+
+IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
+{
+    staticType = VarType::Int;
+}
+
+qint64 IntBinary::evalInt(Frame& f) const
+{
+    qint64 a = left->evalInt(f);
+    qint64 b = right->evalInt(f);
+    switch (op) {
+    case Tok::Plus:
+        return wrapAdd(a, b);
+    case Tok::Minus:
+        return wrapSub(a, b);
+    case Tok::Star:
+        return wrapMul(a, b);
+    default:
+        return intOp(op, a, b);
+    }
+}
+
+IntCompare::IntCompare(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
+{
+    staticType = VarType::Bool;
+}
+
+bool IntCompare::evalBool(Frame& f) const
+{
+    qint64 a = left->evalInt(f);
+    qint64 b = right->evalInt(f);
+    switch (op) {
+    case Tok::Equal:
+        return a == b;
+    case Tok::NotEqual:
+        return a != b;
+    case Tok::Less:
+        return a < b;
+    case Tok::LessEqual:
+        return a <= b;
+    case Tok::Greater:
+        return a > b;
+    default:
+        return a >= b;
+    }
+}
+
+// ---- members and indexes ------------------------------------------------------------
+
+static QObject* requireObject(const Value& base, const QString& member)
+{
+    QObject* object = base.toObject();
+    if (!object)
+        throw RuntimeError(QStringLiteral("Object is nil (reading '%1')").arg(member));
+    return object;
+}
+
+Value MemberExpr::eval(Frame& f) const
+{
+    Value b = base->eval(f);
+    if (b.type() == Type::List)
+        return bridge::readListMember(b, name);
+    return bridge::readMember(requireObject(b, name), name, cache);
+}
+
+void MemberExpr::assign(Frame& f, Value v) const
+{
+    Value b = base->eval(f);
+    if (b.type() == Type::List)
+        return bridge::writeListMember(b, name, v);
+    bridge::writeMember(requireObject(b, name), name, v, cache);
+}
+
+static QChar charAt(const QString& s, qint64 index)
+{
+    if (index < 1 || index > s.size())
+        throw RuntimeError(QStringLiteral("String index %1 out of range 1..%2").arg(index).arg(s.size()));
+    return s.at(index - 1);
+}
+
+Value IndexExpr::eval(Frame& f) const
+{
+    Value v = base->eval(f);
+    for (const ExprPtr& ix : indexes) {
+        qint64 i = ix->evalInt(f);
+        switch (v.type()) {
+        case Type::Array: {
+            Value element = v.element(i);
+            v = std::move(element);
+            break;
+        }
+        case Type::String:
+            v = Value(QString(charAt(v.stringRaw(), i)));
+            break;
+        case Type::List:
+            v = Value(bridge::listItem(v, i));
+            break;
+        default:
+            v.conversionError("Array");
+        }
+    }
+    return v;
+}
+
+Value* IndexExpr::ref(Frame& f) const
+{
+    Value* place = base->ref(f);
+    if (!place)
+        return nullptr;
+    for (const ExprPtr& ix : indexes) {
+        if (place->type() != Type::Array)
+            return nullptr;
+        place = place->mutableElement(ix->evalInt(f));
+    }
+    return place;
+}
+
+void IndexExpr::assign(Frame& f, Value v) const
+{
+    if (indexes.size() == 1) {
+        Value* place = base->ref(f);
+        Value container = place ? Value() : base->eval(f);
+        Value& target = place ? *place : container;
+        qint64 i = indexes[0]->evalInt(f);
+        switch (target.type()) {
+        case Type::Array: {
+            Value* element = target.mutableElement(i);
+            VarType et = target.arrayRaw()->elementType;
+            *element = et == VarType::Variant ? std::move(v) : v.convertedTo(et);
+            if (!place)
+                base->assign(f, target);
+            return;
+        }
+        case Type::String: {
+            charAt(target.stringRaw(), i);
+            QString text = v.toString();
+            if (text.size() != 1)
+                throw RuntimeError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+            target.stringRef()[i - 1] = text.at(0);
+            if (!place)
+                base->assign(f, target);
+            return;
+        }
+        case Type::List:
+            bridge::setListItem(target, i, v.toString());
+            return;
+        default:
+            target.conversionError("Array");
+        }
+    }
+    Value* place = ref(f);
+    if (!place)
+        throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
+    *place = std::move(v);
+}
+
+} // namespace ps

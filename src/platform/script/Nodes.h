@@ -1,0 +1,146 @@
+#pragma once
+// Nodes that the binder puts in place of names, calls and operators: each
+// knows its slot, procedure, registered function or operand types, so that
+// running them needs no look-up by name. Internal to the script engine.
+
+#include "platform/script/Ast.h"
+#include "platform/script/Errors.h"
+#include "platform/script/FunctionList.h"
+
+namespace ps {
+
+struct Runtime {
+    std::vector<Value> globals;
+    int depth = 0;
+    // The error being handled by an except block (ExceptionMessage, "raise;").
+    std::vector<RuntimeError> handling;
+};
+
+// Runs one statement; an error without a line gets the statement's line.
+Flow execStmt(const Stmt& s, Frame& f);
+
+// Operators on values (Evaluator.cpp).
+Value binaryOp(Tok op, const Value& a, const Value& b);
+Value unaryOp(Tok op, const Value& a);
+int compareValues(const Value& a, const Value& b); // <0, 0, >0; throws for values without an order
+bool equalValues(const Value& a, const Value& b);
+
+struct LocalVar : Expr {
+    int slot;
+    VarType type;
+    LocalVar(int s, VarType t) : slot(s), type(t) { staticType = t; }
+    Value eval(Frame& f) const override { return f.locals[slot]; }
+    qint64 evalInt(Frame& f) const override;
+    void assign(Frame& f, Value v) const override;
+    Value* ref(Frame& f) const override { return &f.locals[slot]; }
+    bool assignable() const override { return true; }
+};
+
+struct GlobalVar : Expr {
+    int slot;
+    VarType type;
+    GlobalVar(int s, VarType t) : slot(s), type(t) { staticType = t; }
+    Value eval(Frame& f) const override { return f.rt->globals[slot]; }
+    qint64 evalInt(Frame& f) const override;
+    void assign(Frame& f, Value v) const override;
+    Value* ref(Frame& f) const override { return &f.rt->globals[slot]; }
+    bool assignable() const override { return true; }
+};
+
+// Integer operators on operands known to be integers.
+struct IntBinary : Expr {
+    Tok op;
+    ExprPtr left;
+    ExprPtr right;
+    IntBinary(Tok o, ExprPtr l, ExprPtr r);
+    Value eval(Frame& f) const override { return Value(evalInt(f)); }
+    qint64 evalInt(Frame& f) const override;
+};
+
+struct IntCompare : Expr {
+    Tok op;
+    ExprPtr left;
+    ExprPtr right;
+    IntCompare(Tok o, ExprPtr l, ExprPtr r);
+    Value eval(Frame& f) const override { return Value(evalBool(f)); }
+    bool evalBool(Frame& f) const override;
+};
+
+// Argument passing shared by the call nodes: "var" arguments are written back
+// after the call.
+struct CallArgs {
+    std::vector<ExprPtr> args;
+    std::vector<bool> byRef;
+    void writeBack(Frame& f, Args values) const;
+};
+
+struct ScriptCall : Expr {
+    ProcDecl* proc = nullptr;
+    CallArgs call;
+    Value eval(Frame& f) const override;
+};
+
+struct NativeCall : Expr {
+    std::shared_ptr<const FunctionEntry> entry;
+    CallArgs call;
+    Value eval(Frame& f) const override;
+};
+
+// obj.Method(args) on a host object or a string list.
+struct MethodCall : Expr {
+    ExprPtr base;
+    QString name;
+    CallArgs call;
+    Value eval(Frame& f) const override;
+};
+
+// A name inside "with": a member of a with-object if it has one, else the
+// name's binding outside (fallback; null when there is none).
+struct WithName : Expr {
+    struct Slot {
+        int index;
+        bool global;
+    };
+    std::vector<Slot> withSlots; // innermost first
+    QString name;
+    ExprPtr fallback;
+    CallArgs call; // arguments when the name is called
+    bool isCall = false;
+    Value eval(Frame& f) const override;
+    void assign(Frame& f, Value v) const override;
+    bool assignable() const override { return true; }
+
+private:
+    QObject* owner(Frame& f, bool forCall) const;
+};
+
+// Integer(x), String(x), TfrxMemoView(Sender): conversions and class casts.
+struct CastExpr : Expr {
+    VarType type;
+    ExprPtr operand;
+    Value eval(Frame& f) const override;
+};
+
+// obj is TClassName
+struct IsExpr : Expr {
+    ExprPtr operand;
+    QByteArray className;
+    Value eval(Frame& f) const override;
+};
+
+struct ExceptionMessageExpr : Expr {
+    Value eval(Frame& f) const override;
+};
+
+struct NewListExpr : Expr {
+    Value eval(Frame&) const override { return Value::ownList(); }
+};
+
+// s := s + x on a string variable: appends in place.
+struct AppendStmt : Stmt {
+    ExprPtr target; // LocalVar or GlobalVar of type String
+    ExprPtr value;
+    Flow exec(Frame& f) const override;
+};
+
+} // namespace ps

@@ -1,0 +1,32 @@
+#pragma once
+// Host objects as scripts see them, through Qt's meta-object system.
+//
+// A member name (case-insensitive) is, in this order: a property (Q_PROPERTY
+// or dynamic property), a child object by objectName, or a public
+// Q_INVOKABLE method or slot. A QStringList property reads as a string list
+// that writes through to the property (Query1.SQL.Text := ...). Reading a
+// method's name without arguments calls it (Query1.Open).
+//
+// String lists have the members Text, CommaText, Count, Strings[i], Add,
+// Insert, Delete, Clear, IndexOf and Free.
+//
+// Everything throws ps::RuntimeError (without a line) for unknown members,
+// wrong argument counts and values that cannot be converted.
+
+#include "platform/script/Ast.h"
+
+namespace ps::bridge {
+
+Value readMember(QObject* object, const QString& name, MemberCache& cache);
+void writeMember(QObject* object, const QString& name, const Value& value, MemberCache& cache);
+Value callMethod(QObject* object, const QString& name, Args args);
+// True if the object has a member of that name (a method, when forCall).
+bool hasMember(QObject* object, const QString& name, bool forCall);
+
+Value readListMember(const Value& list, const QString& name);
+void writeListMember(const Value& list, const QString& name, const Value& value);
+Value callListMethod(const Value& list, const QString& name, Args args);
+QString listItem(const Value& list, qint64 index);
+void setListItem(const Value& list, qint64 index, const QString& text);
+
+} // namespace ps::bridge

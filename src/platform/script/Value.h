@@ -1,0 +1,136 @@
+#pragma once
+// The script's values: a compact tagged value (empty, null, integer, floating
+// point, Boolean, text, date-time, host object, array, string list), cheap to
+// copy for numbers, with the conversions the script language applies.
+//
+// Conversions that cannot be made throw ps::RuntimeError (without a line; the
+// interpreter adds it) with the text "Could not convert variant of type (X)
+// into type (Y)".
+//
+// Arrays have value semantics (copy on write). String lists are references to
+// a QStringList property of a host object (Query1.SQL) or to a list of the
+// script's own (TStringList.Create).
+
+#include <QAtomicInt>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <span>
+#include <vector>
+
+namespace ps {
+
+enum class Type : quint8 { Empty, Null, Int, Double, Bool, String, Date, Object, Array, List };
+
+// Declared types of variables, parameters and results.
+enum class VarType : quint8 { Variant, Int, Double, String, Char, Bool, Date, Array, Object };
+
+struct ArrayData;
+struct ListData;
+
+class Value {
+public:
+    Value() noexcept : m_type(Type::Empty), m_int(0) {}
+    Value(int v) noexcept : m_type(Type::Int), m_int(v) {}
+    Value(qint64 v) noexcept : m_type(Type::Int), m_int(v) {}
+    Value(double v) noexcept : m_type(Type::Double), m_double(v) {}
+    Value(bool v) noexcept : m_type(Type::Bool), m_int(v ? 1 : 0) {}
+    Value(const QString& s) : m_type(Type::String) { new (&m_string) QString(s); }
+    Value(QString&& s) noexcept : m_type(Type::String) { new (&m_string) QString(std::move(s)); }
+    Value(const char*) = delete;
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    ~Value() { release(); }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+
+    static Value null();
+    static Value date(double dateTime);
+    static Value object(QObject* object);
+    static Value array(qint64 lowBound, qint64 count, VarType elementType);
+    static Value arrayOf(std::vector<Value> items); // 0-based, elements Variant
+    static Value list(QObject* owner, const QByteArray& property);
+    static Value ownList(); // a new, empty list of the script's own
+
+    Type type() const { return m_type; }
+    bool isEmpty() const { return m_type == Type::Empty; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isInt() const { return m_type == Type::Int; }
+    bool isString() const { return m_type == Type::String; }
+    bool isNumeric() const { return m_type == Type::Int || m_type == Type::Double || m_type == Type::Date; }
+
+    // Unchecked access; the caller has tested the type.
+    qint64 intRaw() const { return m_int; }
+    double doubleRaw() const { return m_double; }
+    const QString& stringRaw() const { return m_string; }
+    QString& stringRef() { return m_string; }
+    void setIntRaw(qint64 v) { m_int = v; }
+    ArrayData* arrayRaw() const { return m_array; }
+    ListData* listRaw() const { return m_list; }
+
+    // Conversions (throw RuntimeError when impossible).
+    qint64 toInt() const; // doubles and dates round to the nearest, ties to even
+    double toDouble() const;
+    bool toBool() const;
+    QString toString() const; // numbers with the process's decimal separator; empty and null give ""
+    double toDateTime() const;
+    QObject* toObject() const; // nil gives nullptr
+
+    // Converts to a declared type (assignment to a typed variable).
+    Value convertedTo(VarType type) const;
+    static Value defaultOf(VarType type);
+
+    QVariant toVariant() const;
+    static Value fromVariant(const QVariant& v);
+
+    // Name of the type in messages ("Integer", "String", ...).
+    static QString typeName(Type type);
+    [[noreturn]] void conversionError(const char* target) const;
+
+    // Arrays: the element for writing (detaches a shared array first).
+    Value* mutableElement(qint64 index);
+    const Value& element(qint64 index) const;
+
+private:
+    void release() noexcept;
+    void copyFrom(const Value& other);
+
+    Type m_type;
+    union {
+        qint64 m_int;
+        double m_double;
+        QObject* m_object;
+        QString m_string;
+        ArrayData* m_array;
+        ListData* m_list;
+    };
+};
+
+using Args = std::span<Value>;
+
+struct ArrayData {
+    QAtomicInt ref{1};
+    qint64 lowBound = 0;
+    VarType elementType = VarType::Variant;
+    std::vector<Value> items;
+};
+
+// A string list: either a host object's QStringList property or a list of its own.
+struct ListData {
+    QAtomicInt ref{1};
+    QPointer<QObject> owner;
+    QByteArray property; // the property name on owner; empty for an own list
+    QStringList own;
+
+    QStringList get() const;
+    void set(const QStringList& lines);
+};
+
+// Lines of a text as a string list splits them: at CR LF, LF or CR.
+QStringList splitLines(const QString& text);
+// A string list's Text: every line followed by CR LF.
+QString joinLines(const QStringList& lines);
+
+} // namespace ps

@@ -1,0 +1,4 @@
+begin
+  { never closed
+end.
+// expect error: Line 2, column 3: Unterminated comment
