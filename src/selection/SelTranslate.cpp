@@ -1,0 +1,260 @@
+#include "selection/SelTranslate.h"
+
+#include "data/sBasis.h"
+#include "platform/system/DateFormat.h"
+#include "selection/SelText.h"
+
+#include <array>
+
+namespace {
+
+// Templates by type class, kind and negation. {F}, {O} and {V} stand for the
+// field expression, the operator and the value; every blank belongs to the
+// result.
+struct Templates {
+    const char16_t* value;
+    const char16_t* negatedValue;
+    const char16_t* emptyTest;
+    const char16_t* negatedEmptyTest;
+};
+
+// Indexed by TSelTypeClass.
+const std::array<Templates, 4> kSqlTemplates = {{
+    {u"{F} {O} \"{V}\"", u"NOT ({F} {O} \"{V}\") ", u" (({F} {O}) OR ({F} = \"\"))",
+     u"NOT (({F} {O}) OR ({F} = \"\"))"},
+    {u"{F} {O} \"{V}\" ", u" NOT ({F} {O} \"{V}\") ", u" (({F} {O}) OR ({F} = \"30.12.1899\"))",
+     u" NOT (({F} {O}) OR ({F} = \"30.12.1899\")) "},
+    {u"{F} {O} {V}", u"NOT ({F} {O} {V}) ", u"(({F} {O}) OR ({F} = 0))", u"NOT (({F} {O}) OR ({F} = 0))"},
+    {u"{F} {O} {V}", u"NOT ({F} {O} {V}) ", u"{F} {O} ", u"NOT ({F} {O}) "},
+}};
+
+// The only negated empty-test, "nicht_leer", says its negation in its
+// plain-text operator, so both empty-test forms are the same.
+const std::array<Templates, 4> kTextTemplates = {{
+    {u"{F} {O} \"{V}\"", u"NOT ({F} {O} \"{V}\") ", u"{F} {O} ", u"{F} {O} "},
+    {u"{F} {O} {V}", u" nicht ({F} {O} {V}) ", u"{F} {O} ", u"{F} {O} "},
+    {u"{F} {O} {V}", u"nicht ({F} {O} {V}) ", u"{F} {O} ", u"{F} {O} "},
+    {u"{F} {O} {V}", u"nicht ({F} {O} {V}) ", u"{F} {O} ", u"{F} {O} "},
+}};
+
+const char16_t* pick(const Templates& t, const TSelOperator& op)
+{
+    if (op.EmptyTest)
+        return op.Negated ? t.negatedEmptyTest : t.emptyTest;
+    return op.Negated ? t.negatedValue : t.value;
+}
+
+// One pass over the template, so that a value holding "{F}" stays as it is.
+QString fill(const char16_t* pattern, const QString& f, const QString& o, const QString& v)
+{
+    const QString t = QString::fromUtf16(pattern);
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'{' && i + 2 < t.size() && t[i + 2] == u'}') {
+            const char16_t key = t[i + 1].unicode();
+            if (key == u'F' || key == u'O' || key == u'V') {
+                out += key == u'F' ? f : key == u'O' ? o : v;
+                i += 2;
+                continue;
+            }
+        }
+        out += t[i];
+    }
+    return out;
+}
+
+QString doubleQuotes(const QString& value)
+{
+    QString result = value;
+    return result.replace(u'"', QStringLiteral("\"\""));
+}
+
+// Comparison operators of the SQL dialect that may stand for themselves.
+bool isSqlComparison(const QString& op)
+{
+    static const QStringList symbols = {
+        "=", "<>", "!=", "^=", "~=", ">", "<", ">=", "<=", "!<", "!>", "^<", "^>", "~<", "~>"};
+    static const QStringList words = {"LIKE", "CONTAINING", "STARTING"};
+    if (symbols.contains(op))
+        return true;
+    for (const QString& word : words) {
+        if (AsciiSameText(op, word))
+            return true;
+    }
+    return false;
+}
+
+bool isAsciiLetter(QChar ch)
+{
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
+}
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+bool isNamePart(const QString& part)
+{
+    if (part.isEmpty() || !isAsciiLetter(part[0]))
+        return false;
+    for (QChar ch : part) {
+        if (!isAsciiLetter(ch) && !isAsciiDigit(ch) && ch != u'_' && ch != u'$')
+            return false;
+    }
+    return true;
+}
+
+// "A or B and (D or E) or C" over one list of sibling conditions.
+template <typename Translate>
+QString translateList(const std::vector<TSelNode>& nodes, const QString& orWord, const QString& andWord,
+                      const Translate& translate)
+{
+    QString result;
+    bool first = true;
+    for (const TSelNode& node : nodes) {
+        if (!first)
+            result += orWord;
+        first = false;
+        result += translate(node.Text);
+        if (!node.Children.empty())
+            result += andWord + translateList(node.Children, orWord, andWord, translate) + u')';
+    }
+    return result;
+}
+
+// One sort line without its direction word; sets descending when it had "fallend".
+QString sortField(const QString& line, bool& descending)
+{
+    QString text = line;
+    const qsizetype up = text.indexOf(QStringLiteral("steigend"));
+    if (up >= 0)
+        text.remove(up, 8);
+    text = TrimBlanks(text);
+    const qsizetype down = text.indexOf(QStringLiteral("fallend"));
+    descending = down >= 0;
+    if (descending)
+        text = TrimBlanks(text.remove(down, 7));
+    return text;
+}
+
+template <typename Piece> QString translateSort(const TSelTree& tree, const Piece& piece)
+{
+    const std::vector<const TSelNode*> nodes = tree.Nodes();
+    auto it = nodes.begin();
+    while (it != nodes.end() && !AsciiSameText((*it)->Text, TSelTree::SortRoot))
+        ++it;
+    if (it == nodes.end())
+        return QString();
+    QStringList pieces;
+    for (++it; it != nodes.end(); ++it)
+        pieces += piece((*it)->Text);
+    return pieces.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool IsSelFieldName(const QString& field)
+{
+    const QStringList parts = field.split(u'.');
+    if (parts.size() > 2)
+        return false;
+    for (const QString& part : parts) {
+        if (!isNamePart(part))
+            return false;
+    }
+    return true;
+}
+
+bool IsSelNumber(const QString& value)
+{
+    qsizetype i = value.startsWith(u'-') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < value.size(); ++i) {
+        if (isAsciiDigit(value[i]))
+            digits = true;
+        else if (value[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+QString ConditionSQL(const QString& line, const TSelFieldTypes& types)
+{
+    const TSelCondition c = ReadCondition(line);
+    const TSelOperator op = RecogniseOperator(c.Operator);
+    if (!IsSelFieldName(c.Field))
+        throw ESelektionError(QStringLiteral("Ungültiger Feldname \"%1\" in der Bedingung \"%2\"").arg(c.Field, line));
+    if (op.Index < 0 && !isSqlComparison(c.Operator))
+        throw ESelektionError(
+            QStringLiteral("Ungültiger Operator \"%1\" in der Bedingung \"%2\"").arg(c.Operator, line));
+
+    const QString field = op.UpperCase ? QStringLiteral("Upper(") + c.Field + u')' : c.Field;
+    QString value = op.UpperCase ? AsciiUpperCase(c.Value) : c.Value;
+    const TSelTypeClass typeClass = types.TypeClass(c.Field);
+    if (typeClass == TSelTypeClass::Number && !op.EmptyTest) {
+        const qsizetype comma = value.indexOf(u',');
+        if (comma >= 0)
+            value[comma] = u'.';
+    }
+    const bool quotedByTemplate = typeClass == TSelTypeClass::Character || typeClass == TSelTypeClass::Date;
+    if (quotedByTemplate)
+        value = doubleQuotes(value);
+    else if (!IsSelNumber(value))
+        value = u'"' + doubleQuotes(value) + u'"';
+    return fill(pick(kSqlTemplates[size_t(typeClass)], op), field, op.SQL, value);
+}
+
+QString ConditionText(const QString& line, const TSelFieldTypes& types)
+{
+    const TSelCondition c = ReadCondition(line);
+    const TSelOperator op = RecogniseOperator(c.Operator);
+    const QString field = op.UpperCase ? QStringLiteral("gross (") + c.Field + u')' : c.Field;
+    QString value = op.UpperCase ? AsciiUpperCase(c.Value) : c.Value;
+    const TSelTypeClass typeClass = types.TypeClass(c.Field);
+    if (typeClass == TSelTypeClass::Date && !op.EmptyTest)
+        value = sys::formatDateTime(QStringLiteral("dd.mm.yyyy"), ParseDate(value));
+    return fill(pick(kTextTemplates[size_t(typeClass)], op), field, op.Text, value);
+}
+
+QString SQLWhere(const TSelTree& tree, const TSelFieldTypes& types)
+{
+    const TSelNode* filter = tree.FindFirst(TSelTree::FilterRoot);
+    if (!filter)
+        return QString();
+    return translateList(filter->Children, QStringLiteral(" or "), QStringLiteral(" and ("),
+                         [&](const QString& line) { return ConditionSQL(line, types); });
+}
+
+QString TextWhere(const TSelTree& tree, const TSelFieldTypes& types)
+{
+    const TSelNode* filter = tree.FindFirst(TSelTree::FilterRoot);
+    if (!filter)
+        return QString();
+    return translateList(filter->Children, QStringLiteral(" oder "), QStringLiteral(" und ("),
+                         [&](const QString& line) { return ConditionText(line, types); });
+}
+
+QString SQLOrderBy(const TSelTree& tree)
+{
+    return translateSort(tree, [](const QString& line) {
+        bool descending = false;
+        const QString field = sortField(line, descending);
+        if (!IsSelFieldName(field))
+            throw ESelektionError(
+                QStringLiteral("Ungültiger Feldname \"%1\" in der Sortierung \"%2\"").arg(field, line));
+        return descending ? field + QStringLiteral(" DESC ") : field;
+    });
+}
+
+QString TextOrderBy(const TSelTree& tree)
+{
+    return translateSort(tree, [](const QString& line) {
+        bool descending = false;
+        const QString field = sortField(line, descending);
+        return field + (descending ? QStringLiteral(" fallend") : QStringLiteral(" steigend"));
+    });
+}
