@@ -168,18 +168,25 @@ bool IsSelFieldName(const QString& field)
 
 bool IsSelNumber(const QString& value)
 {
+    // The server reads a number literal whose digits do not fit a 64-bit
+    // integer as a syntax error, so longer numbers are written quoted.
+    constexpr int kMaxSignificantDigits = 18;
     qsizetype i = value.startsWith(u'-') ? 1 : 0;
-    bool digits = false;
+    int digits = 0;
+    int significant = 0;
     bool point = false;
     for (; i < value.size(); ++i) {
-        if (isAsciiDigit(value[i]))
-            digits = true;
-        else if (value[i] == u'.' && !point)
+        if (isAsciiDigit(value[i])) {
+            ++digits;
+            if (significant > 0 || value[i] != u'0')
+                ++significant;
+        } else if (value[i] == u'.' && !point) {
             point = true;
-        else
+        } else {
             return false;
+        }
     }
-    return digits;
+    return digits > 0 && significant <= kMaxSignificantDigits;
 }
 
 QString ConditionSQL(const QString& line, const TSelFieldTypes& types)

@@ -41,5 +41,5 @@ QString TextOrderBy(const TSelTree& tree);
 // Whether a field name may stand in SQL as it is.
 bool IsSelFieldName(const QString& field);
 // Whether a value may stand bare in SQL: an optional minus sign, digits, at
-// most one decimal point.
+// most one decimal point, and no more than 18 digits after leading zeros.
 bool IsSelNumber(const QString& value);

@@ -2,6 +2,8 @@
 #include "selection/SelFieldTypes.h"
 #include "selection/SelText.h"
 
+#include "SelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 TEST(SelText, CaseRulesTouchAsciiLettersOnly)

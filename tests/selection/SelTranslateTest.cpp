@@ -2,6 +2,8 @@
 
 #include "platform/system/FormatSettings.h"
 
+#include "SelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +137,9 @@ TEST(SelTranslate, ValuesStayOneConstant)
         {"Artikel.Preis > 5.", "Float", "Artikel.Preis > 5."},
         {"Artikel.Preis > 1.2.3", "Float", "Artikel.Preis > \"1.2.3\""},
         {"Artikel.Preis = ", "Float", "Artikel.Preis = \"\""},
+        {"Artikel.Preis = -000123456789012345678.", "Float", "Artikel.Preis = -000123456789012345678."},
+        {"Artikel.Preis = 1234567890123456789", "Float", "Artikel.Preis = \"1234567890123456789\""},
+        {"Artikel.Preis = 1.234567890123456789", "Float", "Artikel.Preis = \"1.234567890123456789\""},
     };
     for (const Case& c : cases) {
         const QString line = blanks(c.line);

@@ -1,6 +1,10 @@
 #include "selection/SelTree.h"
 
+#include "SelTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
