@@ -1,0 +1,669 @@
+#include "platform/dataset/MemTable.h"
+
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Values.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace ds {
+
+namespace {
+const QString kSortIndex = QStringLiteral("__SORT__");
+}
+
+QStringList SplitFieldNames(const QString& names)
+{
+    QStringList result;
+    for (QString name : names.split(QRegularExpression(QStringLiteral("[;,]")))) {
+        name = name.trimmed();
+        if (!name.isEmpty())
+            result << name;
+    }
+    return result;
+}
+
+QVariantList KeyValueList(const QVariant& values)
+{
+    if (values.typeId() == QMetaType::QVariantList)
+        return values.toList();
+    if (values.typeId() == QMetaType::QStringList) {
+        QVariantList list;
+        for (const QString& value : values.toStringList())
+            list << value;
+        return list;
+    }
+    return QVariantList{values};
+}
+
+// Follows the master dataset for the memory table.
+class MemTable::MasterLink : public DataLink {
+public:
+    explicit MasterLink(MemTable& table) : m_table(table) {}
+
+protected:
+    void ActiveChanged() override { m_table.MasterLinkActiveChanged(); }
+    void RecordChanged(Field* field) override { m_table.MasterLinkRecordChanged(field); }
+    void CheckBrowseMode() override
+    {
+        if (m_table.Active())
+            m_table.CheckBrowseMode();
+    }
+
+private:
+    MemTable& m_table;
+};
+
+MemTable::MemTable(QObject* parent) : DataSet(parent), m_masterLink(std::make_unique<MasterLink>(*this)) {}
+
+MemTable::~MemTable() = default;
+
+// ---- storage --------------------------------------------------------------------
+
+std::unique_ptr<MemTable::Row> MemTable::NewRow(QVector<QVariant> values)
+{
+    auto row = std::make_unique<Row>();
+    row->id = m_nextId++;
+    row->values = std::move(values);
+    row->values.resize(FieldCount());
+    return row;
+}
+
+int MemTable::NaturalPosition(const Row* row) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].get() == row)
+            return int(i);
+    return -1;
+}
+
+int MemTable::ViewPosition(const Row* row) const
+{
+    if (!row)
+        return -1;
+    if (m_identity)
+        return NaturalPosition(row);
+    auto it = std::find(m_view.begin(), m_view.end(), row);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+QVariant MemTable::ValueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= RowCount())
+        return QVariant();
+    const QVector<QVariant>& values = RowAt(row)->values;
+    return fieldIndex >= 0 && fieldIndex < values.size() ? values[fieldIndex] : QVariant();
+}
+
+void MemTable::EraseRow(int position)
+{
+    if (m_identity) {
+        m_rows.erase(m_rows.begin() + position);
+        return;
+    }
+    Row* row = m_view[size_t(position)];
+    m_view.erase(m_view.begin() + position);
+    int natural = NaturalPosition(row);
+    if (natural >= 0)
+        m_rows.erase(m_rows.begin() + natural);
+}
+
+int MemTable::InsertRow(int position, QVector<QVariant> values)
+{
+    std::unique_ptr<Row> row = NewRow(std::move(values));
+    if (!m_identity) {
+        // An index, filter or range decides where (and whether) the row shows.
+        Row* raw = row.get();
+        m_rows.push_back(std::move(row));
+        Row* current = m_cur >= 0 && m_cur < RowCount() ? RowAt(m_cur) : nullptr;
+        RebuildView(current);
+        return ViewPosition(raw);
+    }
+    position = std::clamp(position, 0, RowCount());
+    RowsEvent(RowChange::BeginInsert, position, position);
+    m_rows.insert(m_rows.begin() + position, std::move(row));
+    RowsEvent(RowChange::EndInsert, position, position);
+    return position;
+}
+
+void MemTable::RemoveRows(int first, int count)
+{
+    first = std::max(first, 0);
+    count = std::min(count, RowCount() - first);
+    if (count <= 0)
+        return;
+    RowsEvent(RowChange::BeginRemove, first, first + count - 1);
+    if (m_identity) {
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    } else {
+        for (int i = 0; i < count; ++i)
+            EraseRow(first);
+    }
+    RowsEvent(RowChange::EndRemove, first, first + count - 1);
+}
+
+void MemTable::ClearRows()
+{
+    RowsEvent(RowChange::BeginReset, 0, 0);
+    m_rows.clear();
+    m_view.clear();
+    m_insertRow = nullptr;
+    RowsEvent(RowChange::EndReset, 0, 0);
+}
+
+void MemTable::EmptyTable()
+{
+    CheckActive();
+    if (IsEditing())
+        Cancel();
+    ClearRows();
+    m_cur = -1;
+    Resync();
+}
+
+// ---- view -------------------------------------------------------------------------
+
+bool MemTable::Accepts(const Row& row)
+{
+    if (&row == m_insertRow)
+        return true;
+    if (m_rangeActive) {
+        for (int i = 0; i < m_rangeFields.size(); ++i)
+            if (!SameValue(row.values.value(m_rangeFields[i]), m_rangeValues.value(i)))
+                return false;
+    }
+    if (Filtered() && OnFilterRecord) {
+        bool accept = true;
+        SetInspectedRecord(&row.values);
+        try {
+            OnFilterRecord(*this, accept);
+        } catch (...) {
+            SetInspectedRecord(nullptr);
+            throw;
+        }
+        SetInspectedRecord(nullptr);
+        return accept;
+    }
+    return true;
+}
+
+void MemTable::RebuildView(const Row* keep)
+{
+    RowsEvent(RowChange::BeginReset, 0, 0);
+    m_view.clear();
+    m_identity = !m_hasIndex && !m_rangeActive && !(Filtered() && OnFilterRecord);
+    if (!m_identity) {
+        try {
+            for (const auto& row : m_rows)
+                if (Accepts(*row))
+                    m_view.push_back(row.get());
+        } catch (...) {
+            m_view.clear();
+            for (const auto& row : m_rows)
+                m_view.push_back(row.get());
+            RowsEvent(RowChange::EndReset, 0, 0);
+            throw;
+        }
+        if (m_hasIndex) {
+            const Index& index = m_index;
+            std::stable_sort(m_view.begin(), m_view.end(), [&index](const Row* a, const Row* b) {
+                for (int k = 0; k < index.fields.size(); ++k) {
+                    int f = index.fields[k];
+                    int order = CompareValues(a->values.value(f), b->values.value(f), index.caseInsensitive);
+                    if (order != 0)
+                        return index.descending[k] ? order > 0 : order < 0;
+                }
+                return false;
+            });
+        }
+    }
+    m_cur = ViewPosition(keep);
+    RowsEvent(RowChange::EndReset, 0, 0);
+}
+
+MemTable::Index MemTable::MakeIndex(const QString& fields, IndexOptions options, const QString& descFields) const
+{
+    Index index;
+    QStringList descending = SplitFieldNames(descFields);
+    for (const QString& name : SplitFieldNames(fields)) {
+        index.fields << FieldByName(name).Index();
+        index.descending << (options.testFlag(IndexOption::Descending) ||
+                             descending.contains(name, Qt::CaseInsensitive));
+    }
+    index.caseInsensitive = options.testFlag(IndexOption::CaseInsensitive);
+    return index;
+}
+
+void MemTable::AddIndex(const QString& name, const QString& fields, IndexOptions options, const QString& descFields)
+{
+    m_indexDefs[name.toUpper()] = IndexDef{fields, options, descFields};
+    if (Active() && m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+        SetIndexName(m_indexName);
+}
+
+void MemTable::DeleteIndex(const QString& name)
+{
+    if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+        SetIndexName(QString());
+    m_indexDefs.erase(name.toUpper());
+}
+
+QStringList MemTable::IndexNames() const
+{
+    QStringList names;
+    for (const auto& [name, def] : m_indexDefs)
+        if (name != kSortIndex)
+            names << name;
+    return names;
+}
+
+void MemTable::SetIndexName(const QString& name)
+{
+    if (!name.isEmpty() && !m_indexDefs.count(name.toUpper()))
+        throw Error(QStringLiteral("%1: Index '%2' nicht gefunden").arg(objectName(), name));
+    if (!Active()) {
+        m_indexName = name;
+        return;
+    }
+    CheckBrowseMode();
+    Index index;
+    if (!name.isEmpty()) {
+        const IndexDef& def = m_indexDefs.at(name.toUpper());
+        index = MakeIndex(def.fields, def.options, def.descFields);
+    }
+    m_indexName = name;
+    m_index = index;
+    m_hasIndex = !name.isEmpty();
+    RebuildView(CurrentValues() ? RowAt(m_cur) : nullptr);
+    Resync();
+}
+
+void MemTable::SortOn(const QString& fields, IndexOptions options)
+{
+    m_indexDefs[kSortIndex] = IndexDef{fields, options, QString()};
+    SetIndexName(kSortIndex);
+}
+
+void MemTable::SetFiltered(bool filtered)
+{
+    if (filtered == Filtered())
+        return;
+    if (Active())
+        CheckBrowseMode();
+    DataSet::SetFiltered(filtered);
+    if (Active()) {
+        RebuildView(nullptr);
+        First();
+    }
+}
+
+void MemTable::Refilter()
+{
+    if (!Active() || !Filtered())
+        return;
+    CheckBrowseMode();
+    RebuildView(CurrentValues() ? RowAt(m_cur) : nullptr);
+    Resync();
+}
+
+// ---- opening, cursor and editing ------------------------------------------------
+
+void MemTable::InternalOpen()
+{
+    m_rows.clear();
+    m_view.clear();
+    m_insertRow = nullptr;
+    m_cur = -1;
+    m_hasIndex = false;
+    if (!m_indexName.isEmpty()) {
+        const IndexDef& def = m_indexDefs.at(m_indexName.toUpper());
+        m_index = MakeIndex(def.fields, def.options, def.descFields);
+        m_hasIndex = true;
+    }
+    m_rangeActive = false;
+    if (FiltersByMaster())
+        UpdateMasterRange();
+    m_identity = !m_hasIndex && !m_rangeActive && !(Filtered() && OnFilterRecord);
+}
+
+void MemTable::InternalClose()
+{
+    m_rows.clear();
+    m_view.clear();
+    m_insertRow = nullptr;
+    m_cur = -1;
+    m_hasIndex = false;
+    m_rangeActive = false;
+    m_identity = true;
+}
+
+void MemTable::CursorToStart()
+{
+    m_cur = -1;
+}
+
+void MemTable::CursorToEnd()
+{
+    m_cur = RowCount();
+}
+
+bool MemTable::CursorNext()
+{
+    if (m_cur < RowCount() - 1) {
+        ++m_cur;
+        return true;
+    }
+    return false;
+}
+
+bool MemTable::CursorPrior()
+{
+    int n = RowCount();
+    if (m_cur > n)
+        m_cur = n;
+    if (m_cur > 0) {
+        --m_cur;
+        return true;
+    }
+    return false;
+}
+
+const QVector<QVariant>* MemTable::CurrentValues() const
+{
+    return m_cur >= 0 && m_cur < RowCount() ? &RowAt(m_cur)->values : nullptr;
+}
+
+void MemTable::InternalInsert(bool append)
+{
+    int n = RowCount();
+    int position = append ? n : std::clamp(m_cur, 0, n);
+    std::unique_ptr<Row> row = NewRow(QVector<QVariant>(FieldCount()));
+    Row* raw = row.get();
+    RowsEvent(RowChange::BeginInsert, position, position);
+    if (m_identity) {
+        m_rows.insert(m_rows.begin() + position, std::move(row));
+    } else {
+        int natural = position < n ? NaturalPosition(m_view[size_t(position)]) : int(m_rows.size());
+        m_rows.insert(m_rows.begin() + natural, std::move(row));
+        m_view.insert(m_view.begin() + position, raw);
+    }
+    RowsEvent(RowChange::EndInsert, position, position);
+    m_insertRow = raw;
+    m_cur = position;
+}
+
+void MemTable::InternalPost()
+{
+    Row* row = State() == DataSetState::Insert ? m_insertRow : (CurrentValues() ? RowAt(m_cur) : nullptr);
+    if (!row)
+        throw Error(QStringLiteral("%1: Datensatz nicht gefunden").arg(objectName()));
+    row->values = EditBuffer();
+    m_insertRow = nullptr;
+    if (!m_identity)
+        RebuildView(row);
+}
+
+void MemTable::InternalCancel()
+{
+    if (!m_insertRow)
+        return;
+    int position = ViewPosition(m_insertRow);
+    m_insertRow = nullptr;
+    if (position < 0)
+        return;
+    RowsEvent(RowChange::BeginRemove, position, position);
+    EraseRow(position);
+    RowsEvent(RowChange::EndRemove, position, position);
+    m_cur = position;
+}
+
+void MemTable::InternalDelete()
+{
+    if (!CurrentValues())
+        return;
+    int position = m_cur;
+    RowsEvent(RowChange::BeginRemove, position, position);
+    EraseRow(position);
+    RowsEvent(RowChange::EndRemove, position, position);
+}
+
+Bookmark MemTable::InternalGetBookmark() const
+{
+    return CurrentValues() ? RowAt(m_cur)->id : 0;
+}
+
+bool MemTable::InternalGotoBookmark(Bookmark bookmark)
+{
+    for (int i = 0, n = RowCount(); i < n; ++i)
+        if (RowAt(i)->id == bookmark) {
+            m_cur = i;
+            return true;
+        }
+    return false;
+}
+
+bool MemTable::BookmarkValid(Bookmark bookmark) const
+{
+    if (bookmark == 0 || !Active())
+        return false;
+    for (int i = 0, n = RowCount(); i < n; ++i)
+        if (RowAt(i)->id == bookmark)
+            return true;
+    return false;
+}
+
+int MemTable::RecNo() const
+{
+    return CurrentValues() ? m_cur + 1 : 0;
+}
+
+void MemTable::SetRecNo(int recNo)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > RowCount() || recNo == m_cur + 1)
+        return;
+    DoBeforeScroll();
+    m_cur = recNo - 1;
+    Resync();
+    DoAfterScroll();
+}
+
+int MemTable::RecordCount() const
+{
+    return Active() ? RowCount() : 0;
+}
+
+int MemTable::HeldCurrentRow() const
+{
+    return CurrentValues() ? m_cur : -1;
+}
+
+QVariant MemTable::HeldValue(int row, int fieldIndex) const
+{
+    if (row == m_cur && IsEditing())
+        return fieldIndex >= 0 && fieldIndex < EditBuffer().size() ? EditBuffer()[fieldIndex] : QVariant();
+    return ValueAt(row, fieldIndex);
+}
+
+// ---- searching --------------------------------------------------------------------
+
+bool MemTable::RowMatches(const Row& row, const QVector<Field*>& fields, const QVariantList& values,
+                          LocateOptions options) const
+{
+    const Qt::CaseSensitivity cs =
+        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field* field = fields[i];
+        QVariant stored = row.values.value(field->Index());
+        QVariant wanted = values.value(i);
+        if (!wanted.isValid() || !stored.isValid()) {
+            if (wanted.isValid() != stored.isValid())
+                return false;
+            continue;
+        }
+        FieldType type = field->DataType();
+        if (IsTextType(type) || type == FieldType::Memo || type == FieldType::FmtMemo) {
+            QString text = stored.toString();
+            QString key = wanted.toString();
+            bool match =
+                options.testFlag(LocateOption::PartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+            if (!match)
+                return false;
+            continue;
+        }
+        QVariant converted;
+        try {
+            converted = field->Convert(wanted);
+        } catch (const Error&) {
+            return false;
+        }
+        if (!SameValue(stored, converted))
+            return false;
+    }
+    return true;
+}
+
+int MemTable::FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options,
+                      QVector<Field*>* resolved) const
+{
+    QVector<Field*> fields;
+    for (const QString& name : SplitFieldNames(keyFields))
+        fields << &FieldByName(name);
+    if (resolved)
+        *resolved = fields;
+    if (fields.isEmpty())
+        return -1;
+    QVariantList values = fields.size() == 1 && keyValues.typeId() != QMetaType::QVariantList ? QVariantList{keyValues}
+                                                                                              : KeyValueList(keyValues);
+    for (int i = 0, n = RowCount(); i < n; ++i)
+        if (RowAt(i) != m_insertRow && RowMatches(*RowAt(i), fields, values, options))
+            return i;
+    return -1;
+}
+
+bool MemTable::Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
+{
+    CheckActive();
+    CheckBrowseMode();
+    int position = FindRow(keyFields, keyValues, options);
+    if (position < 0)
+        return false;
+    DoBeforeScroll();
+    m_cur = position;
+    Resync();
+    DoAfterScroll();
+    return true;
+}
+
+QVariant MemTable::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    CheckActive();
+    int position = FindRow(keyFields, keyValues, {});
+    if (position < 0)
+        return QVariant();
+    QStringList names = SplitFieldNames(resultFields);
+    QVariantList result;
+    for (const QString& name : names)
+        result << RowAt(position)->values.value(FieldByName(name).Index());
+    if (result.size() == 1)
+        return result.first();
+    return result;
+}
+
+// ---- master and detail ------------------------------------------------------------
+
+DataSource* MemTable::MasterSource() const
+{
+    return m_masterLink->DataSource();
+}
+
+void MemTable::SetMasterSource(DataSource* source)
+{
+    if (source && source->DataSet() == this)
+        throw Error(QStringLiteral("%1: Zirkuläre Datenverknüpfungen sind nicht erlaubt").arg(objectName()));
+    m_masterLink->SetDataSource(source);
+}
+
+void MemTable::SetMasterFields(const QString& fields)
+{
+    if (m_masterFields == fields)
+        return;
+    m_masterFields = fields;
+    MasterLinkActiveChanged();
+}
+
+void MemTable::SetDetailFields(const QString& fields)
+{
+    if (m_detailFields == fields)
+        return;
+    m_detailFields = fields;
+    MasterLinkActiveChanged();
+}
+
+DataSet* MemTable::MasterDataSet() const
+{
+    return m_masterLink->Active() ? m_masterLink->DataSet() : nullptr;
+}
+
+void MemTable::MasterLinkActiveChanged()
+{
+    if (!Active())
+        return;
+    if (m_masterLink->Active() && !m_masterFields.isEmpty())
+        MasterChanged();
+    else
+        MasterDisabled();
+}
+
+void MemTable::MasterLinkRecordChanged(Field* field)
+{
+    if (!Active() || !m_masterLink->Active() || m_masterFields.isEmpty())
+        return;
+    if (field && !SplitFieldNames(m_masterFields).contains(field->FieldName(), Qt::CaseInsensitive))
+        return;
+    MasterChanged();
+}
+
+void MemTable::UpdateMasterRange()
+{
+    m_rangeActive = false;
+    m_rangeFields.clear();
+    m_rangeValues.clear();
+    DataSet* master = MasterDataSet();
+    if (!master || m_masterFields.isEmpty())
+        return;
+    QStringList masterNames = SplitFieldNames(m_masterFields);
+    QStringList detailNames = m_detailFields.isEmpty() ? masterNames : SplitFieldNames(m_detailFields);
+    for (int i = 0; i < masterNames.size() && i < detailNames.size(); ++i) {
+        Field* masterField = master->FindField(masterNames[i]);
+        Field* detailField = FindField(detailNames[i]);
+        if (!masterField || !detailField)
+            continue;
+        m_rangeFields << detailField->Index();
+        m_rangeValues << detailField->Convert(masterField->Value());
+    }
+    m_rangeActive = !m_rangeFields.isEmpty();
+}
+
+void MemTable::MasterChanged()
+{
+    if (!FiltersByMaster() || !Active())
+        return;
+    CheckBrowseMode();
+    UpdateMasterRange();
+    RebuildView(nullptr);
+    First();
+}
+
+void MemTable::MasterDisabled()
+{
+    if (!FiltersByMaster() || !Active())
+        return;
+    CheckBrowseMode();
+    m_rangeActive = false;
+    RebuildView(nullptr);
+    First();
+}
+
+} // namespace ds

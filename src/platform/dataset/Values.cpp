@@ -1,0 +1,84 @@
+#include "platform/dataset/Values.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ds {
+
+bool IsNumberVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool IsIntegral(const QVariant& value)
+{
+    return IsNumberVariant(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+}
+
+template <typename T> int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareNumbers(const QVariant& a, const QVariant& b)
+{
+    // Whole numbers stay exact beyond the 53 bits a double carries.
+    if (IsIntegral(a) && IsIntegral(b))
+        return Order(a.toLongLong(), b.toLongLong());
+    return Order(a.toDouble(), b.toDouble());
+}
+
+int CompareTexts(const QString& a, const QString& b, bool caseInsensitive)
+{
+    int result = QString::compare(a, b, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool nullA = !a.isValid();
+    const bool nullB = !b.isValid();
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+
+    const bool numberA = IsNumberVariant(a);
+    const bool numberB = IsNumberVariant(b);
+    if (numberA && numberB)
+        return CompareNumbers(a, b);
+    if (numberA != numberB) {
+        // One side is text: compare as numbers when the text reads as a number.
+        const QVariant& text = numberA ? b : a;
+        bool ok = false;
+        double parsed = text.toString().trimmed().toDouble(&ok);
+        if (ok) {
+            int result = CompareNumbers(numberA ? a : QVariant(parsed), numberA ? QVariant(parsed) : b);
+            return result;
+        }
+    }
+    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
+        int result = a.toByteArray().compare(b.toByteArray());
+        return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    return CompareTexts(a.toString(), b.toString(), caseInsensitive);
+}
+
+} // namespace ds
