@@ -1,0 +1,79 @@
+#include "platform/firebird/ServiceManager.h"
+
+#include "platform/firebird/Error.h"
+#include "platform/firebird/Status.h"
+
+namespace fb {
+
+namespace {
+
+void addString(QByteArray& spb, char tag, const QByteArray& value)
+{
+    if (value.size() > 255)
+        throw Error(QStringLiteral("service parameter too long"));
+    spb.append(tag);
+    spb.append(static_cast<char>(value.size()));
+    spb.append(value);
+}
+
+}  // namespace
+
+ServiceManager::~ServiceManager()
+{
+    if (m_handle != 0) {
+        detail::Status st;
+        isc_service_detach(st.vec(), &m_handle);  // nothing to report to in a destructor
+    }
+}
+
+void ServiceManager::attach()
+{
+    if (isAttached())
+        detach();
+    QByteArray name = (m_serverName.isEmpty() ? QStringLiteral("service_mgr")
+                                              : m_serverName + QStringLiteral(":service_mgr"))
+                          .toLocal8Bit();
+    QByteArray spb;
+    spb.append(char(isc_spb_version));
+    spb.append(char(isc_spb_current_version));
+    addString(spb, isc_spb_user_name, m_userName.toUtf8());
+    addString(spb, isc_spb_password, m_password.toUtf8());
+    detail::Status st;
+    isc_service_attach(st.vec(), static_cast<unsigned short>(name.size()), name.constData(), &m_handle,
+                       static_cast<unsigned short>(spb.size()), spb.constData());
+    if (st.failed()) {
+        m_handle = 0;
+        st.check();
+    }
+}
+
+void ServiceManager::detach()
+{
+    if (!isAttached())
+        return;
+    detail::Status st;
+    isc_service_detach(st.vec(), &m_handle);
+    m_handle = 0;
+    st.check();
+}
+
+QString ServiceManager::queryString(char item)
+{
+    if (!isAttached())
+        throw Error(QStringLiteral("services manager is not attached"));
+    const char items[] = {item};
+    char buffer[1024];
+    detail::Status st;
+    isc_service_query(st.vec(), &m_handle, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
+    st.check();
+    if (buffer[0] != item)
+        return QString();
+    auto length = static_cast<unsigned short>(isc_vax_integer(buffer + 1, 2));
+    return QString::fromLocal8Bit(buffer + 3, length);
+}
+
+QString ServiceManager::userDbPath() { return queryString(isc_info_svc_user_dbpath); }
+
+QString ServiceManager::serverVersion() { return queryString(isc_info_svc_server_version); }
+
+}  // namespace fb
