@@ -8,6 +8,10 @@ bin="$build/bin"
 if [[ -x "$root/scripts/demo.sh" ]]; then
   "$root/scripts/demo.sh" "$build"
 fi
+if [[ -f "$build/demo/firebird.env" ]]; then
+  # shellcheck disable=SC1091
+  source "$build/demo/firebird.env"
+fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display: starting the workbench in a virtual X server (xvfb-run)." >&2

@@ -7,6 +7,9 @@ build=${1:-build}
 shift || true
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
+# Tests that need the Firebird test servers fail (instead of skipping) when
+# they are missing from this run.
+export FORMWERK_TEST_SERVICES=required
 if [[ -x "$root/scripts/test-services.sh" ]]; then
   # shellcheck disable=SC1091
   source "$root/scripts/test-services.sh"
