@@ -13,21 +13,34 @@ namespace {
 // Deep enough for recursive scripts, shallow enough for the C++ stack.
 constexpr int kMaxCallDepth = 400;
 
-// Argument values: on the stack for the usual few, on the heap beyond.
+// Argument values: on the stack for the usual few, on the heap beyond. Only
+// the values in use are constructed.
 class ArgBuffer {
 public:
     explicit ArgBuffer(size_t n) : m_size(n)
     {
         if (n > kInline)
             m_heap.resize(n);
+        else
+            for (size_t i = 0; i < n; ++i)
+                new (&inlineData()[i]) Value();
     }
-    Value* data() { return m_size > kInline ? m_heap.data() : m_inline; }
+    ~ArgBuffer()
+    {
+        if (m_size <= kInline)
+            for (size_t i = 0; i < m_size; ++i)
+                inlineData()[i].~Value();
+    }
+    ArgBuffer(const ArgBuffer&) = delete;
+    ArgBuffer& operator=(const ArgBuffer&) = delete;
+    Value* data() { return m_size > kInline ? m_heap.data() : inlineData(); }
     Args args() { return Args(data(), m_size); }
 
 private:
     static constexpr size_t kInline = 8;
+    Value* inlineData() { return reinterpret_cast<Value*>(m_inline); }
     size_t m_size;
-    Value m_inline[kInline];
+    alignas(Value) unsigned char m_inline[kInline * sizeof(Value)];
     std::vector<Value> m_heap;
 };
 

@@ -57,26 +57,7 @@ void Value::copyFrom(const Value& other)
     }
 }
 
-Value::Value(const Value& other)
-{
-    copyFrom(other);
-}
-
-Value::Value(Value&& other) noexcept
-{
-    m_type = other.m_type;
-    if (m_type == Type::String) {
-        new (&m_string) QString(std::move(other.m_string));
-        other.m_string.~QString();
-    } else {
-        m_int = other.m_int;
-        static_assert(sizeof(qint64) >= sizeof(void*));
-    }
-    other.m_type = Type::Empty;
-    other.m_int = 0;
-}
-
-Value& Value::operator=(const Value& other)
+Value& Value::copyAssignSlow(const Value& other)
 {
     if (this != &other) {
         if (m_type == Type::String && other.m_type == Type::String) {
@@ -89,7 +70,7 @@ Value& Value::operator=(const Value& other)
     return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept
+Value& Value::moveAssignSlow(Value&& other) noexcept
 {
     if (this != &other) {
         if (m_type == Type::String && other.m_type == Type::String) {

@@ -22,7 +22,8 @@
 
 namespace ps {
 
-enum class Type : quint8 { Empty, Null, Int, Double, Bool, String, Date, Object, Array, List };
+// Types from String on own heap data and need work to copy and release.
+enum class Type : quint8 { Empty, Null, Int, Double, Bool, Date, Object, String, Array, List };
 
 // Declared types of variables, parameters and results.
 enum class VarType : quint8 { Variant, Int, Double, String, Char, Bool, Date, Array, Object };
@@ -40,11 +41,50 @@ public:
     Value(const QString& s) : m_type(Type::String) { new (&m_string) QString(s); }
     Value(QString&& s) noexcept : m_type(Type::String) { new (&m_string) QString(std::move(s)); }
     Value(const char*) = delete;
-    Value(const Value& other);
-    Value(Value&& other) noexcept;
-    ~Value() { release(); }
-    Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value(const Value& other)
+    {
+        if (other.m_type < Type::String) {
+            m_type = other.m_type;
+            m_int = other.m_int; // the bits of every plain type
+        } else {
+            copyFrom(other);
+        }
+    }
+    Value(Value&& other) noexcept
+    {
+        m_type = other.m_type;
+        if (m_type == Type::String) {
+            new (&m_string) QString(std::move(other.m_string));
+            other.m_string.~QString();
+        } else {
+            m_int = other.m_int; // plain bits, or the array or list pointer
+        }
+        other.m_type = Type::Empty;
+        other.m_int = 0;
+    }
+    ~Value()
+    {
+        if (m_type >= Type::String)
+            release();
+    }
+    Value& operator=(const Value& other)
+    {
+        if (m_type < Type::String && other.m_type < Type::String) {
+            m_type = other.m_type;
+            m_int = other.m_int;
+            return *this;
+        }
+        return copyAssignSlow(other);
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (m_type < Type::String && other.m_type < Type::String) {
+            m_type = other.m_type;
+            m_int = other.m_int;
+            return *this;
+        }
+        return moveAssignSlow(std::move(other));
+    }
 
     static Value null();
     static Value date(double dateTime);
@@ -96,6 +136,8 @@ public:
 private:
     void release() noexcept;
     void copyFrom(const Value& other);
+    Value& moveAssignSlow(Value&& other) noexcept;
+    Value& copyAssignSlow(const Value& other);
 
     Type m_type;
     union {
