@@ -40,7 +40,6 @@ const Keyword kKeywords[] = {
     {"not", Tok::KwNot},
     {"of", Tok::KwOf},
     {"or", Tok::KwOr},
-    {"out", Tok::KwOut},
     {"procedure", Tok::KwProcedure},
     {"program", Tok::KwProgram},
     {"raise", Tok::KwRaise},

@@ -68,7 +68,6 @@ enum class Tok : quint8 {
     KwNot,
     KwOf,
     KwOr,
-    KwOut,
     KwProcedure,
     KwProgram,
     KwRaise,

@@ -254,7 +254,13 @@ std::unique_ptr<ProcDecl> Parser::parseProcHeading()
 void Parser::parseParams(ProcDecl& proc)
 {
     for (;;) {
-        bool byRef = accept(Tok::KwVar) || accept(Tok::KwOut);
+        // "out" is no reserved word: only a name followed by a name marks it here.
+        bool byRef = accept(Tok::KwVar);
+        if (!byRef && at(Tok::Ident) && cur().text.compare(QLatin1String("out"), Qt::CaseInsensitive) == 0 &&
+            peekToken().kind == Tok::Ident) {
+            accept(Tok::Ident);
+            byRef = true;
+        }
         accept(Tok::KwConst);
         std::vector<QString> names{expectIdent()};
         while (accept(Tok::Comma))

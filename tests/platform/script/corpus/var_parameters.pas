@@ -8,6 +8,11 @@ begin
   B := T;
 end;
 
+procedure Fill(out Target: String; Out: String);
+begin
+  Target := Out + '!';
+end;
+
 procedure NoChange(A: Integer);
 begin
   A := 99;
@@ -42,4 +47,6 @@ begin
   a[2] := 8;
   Swap(a[1], a[2]);
   WriteLn(a[1]);                      // expect: 8
+  Fill(s, 'filled');
+  WriteLn(s);                         // expect: filled!
 end.
