@@ -7,6 +7,18 @@ if(FORMWERK_WERROR)
   list(APPEND FORMWERK_WARNINGS -Werror)
 endif()
 
+# The fuzz build (scripts/fuzz.sh): clang, every library instrumented for
+# libFuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer, and
+# undefined behaviour stops the run.
+if(FORMWERK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "FORMWERK_FUZZ needs clang; scripts/fuzz.sh configures it")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # fw_library(<target> [DEPS <targets...>])
 # Builds every .cpp/.h of the current folder into a static library; `src/` is
 # on the public include path so headers are included as "data/sBasis.h".

@@ -134,10 +134,15 @@ QString formatDate(const QVariant& value, const QString& text, int width)
     return sys::formatDateTime(pattern, date);
 }
 
+// No field is wider than the longest text column; zero padding stops there
+// rather than filling memory for a code like "N0999999999".
+constexpr int kMaxFieldWidth = 32767;
+
 // N/n: decimals from the two characters after the first "."; zero padding
 // when the argument starts with "0"; cut to the width.
 QString formatNumber(QChar letter, const QString& argument, int width, const QString& text, bool forDisplay)
 {
+    width = std::min(width, kMaxFieldWidth);
     double x = ParseNumber(text);
     if (x == 0 && letter == QLatin1Char('N')) {
         if (!forDisplay)

@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"dateTimeValueShowsDateOnly", "", kDateTime, true, "31.12.2003"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ValueFormat, HugeWidthsStopAtTheLongestField)
+{
+    EXPECT_EQ(FormatValue("N0999999999.00", 5, true).size(), 32767);
+    EXPECT_EQ(FormatValue("N0999999999.00", 0, true).size(), 32767);
+    EXPECT_EQ(FormatValue("C999999999", QString("abc"), true), "abc");
+}
+
 TEST(ValueFormat, LeadingInt)
 {
     struct Case {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and sanitizers in build-fuzz and
+# runs each for FUZZ_SECONDS (default 60). New inputs collect in
+# build-fuzz/corpus/<target>, seeded from fuzz/corpus/<target>; a crash
+# leaves its input in build-fuzz/artifacts/ and makes the script fail.
+# Usage: scripts/fuzz.sh [target...]   (default: every target)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=${FUZZ_SECONDS:-60}
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DFORMWERK_FUZZ=ON -DFORMWERK_TESTS=OFF -DFORMWERK_BENCH=OFF
+fi
+cmake --build "$build" --target fuzz_all -- -j"$(nproc)"
+
+if (( $# )); then
+  targets=("$@")
+else
+  mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
+fi
+
+mkdir -p "$build/artifacts"
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds=()
+  [[ -d "$root/fuzz/corpus/$target" ]] && seeds=("$root/fuzz/corpus/$target")
+  echo "== $target: ${seconds}s"
+  QT_QPA_PLATFORM=offscreen FORMWERK_UNATTENDED=1 \
+    "$build/bin/$target" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" "$corpus" "${seeds[@]}"
+done
