@@ -3,6 +3,7 @@
 
 #include "platform/system/Questions.h"
 #include "platform/system/TextFormat.h"
+#include "platform/system/VariantTypes.h"
 
 namespace {
 
@@ -15,25 +16,6 @@ const struct {
     {'J', sys::mrYes},   {'N', sys::mrNo},    {'O', sys::mrOk},     {'A', sys::mrCancel},
     {'\0', sys::mrAbort}, {'W', sys::mrRetry}, {'I', sys::mrIgnore}, {'L', sys::mrAll},
 };
-
-bool holdsInteger(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 sys::MessageKind kindOf(QChar c, bool& taken)
 {
@@ -81,7 +63,7 @@ int Meldung(const QString& marker, const QVariant& caption, const QVariant& text
         message.defaultButton = message.buttons.first();
     }
 
-    message.caption = holdsInteger(caption) ? QStringLiteral("???") : caption.toString();
+    message.caption = sys::isIntegerVariant(caption) ? QStringLiteral("???") : caption.toString();
     message.text = args.isEmpty() ? text.toString() : sys::formatText(text.toString(), args);
     return sys::questions().message(message);
 }

@@ -166,24 +166,30 @@ bool Scanner::time(TDateTime& result)
 
 }  // namespace
 
-bool tryStrToDate(const QString& text, TDateTime& result, const FormatSettings& settings)
+namespace {
+
+// One reading of the whole text; the result is set only on success.
+bool readWhole(const QString& text, TDateTime& result, const FormatSettings& settings,
+               bool (Scanner::*read)(TDateTime&))
 {
     Scanner scan(text, settings);
     TDateTime value = 0;
-    if (!scan.date(value) || !scan.atEnd())
+    if (!(scan.*read)(value) || !scan.atEnd())
         return false;
     result = value;
     return true;
 }
 
+}  // namespace
+
+bool tryStrToDate(const QString& text, TDateTime& result, const FormatSettings& settings)
+{
+    return readWhole(text, result, settings, &Scanner::date);
+}
+
 bool tryStrToTime(const QString& text, TDateTime& result, const FormatSettings& settings)
 {
-    Scanner scan(text, settings);
-    TDateTime value = 0;
-    if (!scan.time(value) || !scan.atEnd())
-        return false;
-    result = value;
-    return true;
+    return readWhole(text, result, settings, &Scanner::time);
 }
 
 bool tryStrToDateTime(const QString& text, TDateTime& result, const FormatSettings& settings)

@@ -1,6 +1,7 @@
 #include "platform/system/TextFormat.h"
 
 #include "platform/system/NumberFormat.h"
+#include "platform/system/VariantTypes.h"
 
 #include <QMetaType>
 #include <limits>
@@ -11,36 +12,6 @@ namespace {
 
 // Widths and precisions above this are refused rather than filling memory.
 constexpr int kMaxWidth = 1000000;
-
-bool isIntegerType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloatType(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
-bool isStringType(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QChar ||
-           v.typeId() == QMetaType::Char;
-}
 
 // 32-bit arguments keep their 32-bit two's complement in %u and %x, as the
 // classic Integer did; wider ones use 64 bits.
@@ -110,7 +81,7 @@ private:
         if (peek() == QLatin1Char('*')) {
             ++m_pos;
             const QVariant& v = nextArg();
-            if (!isIntegerType(v))
+            if (!isIntegerVariant(v))
                 fail();
             qint64 n = v.toLongLong();
             if (n > kMaxWidth)
@@ -168,21 +139,21 @@ private:
         case 'd':
             return integer(arg, precision);
         case 'u':
-            if (!isIntegerType(arg))
+            if (!isIntegerVariant(arg))
                 fail();
             return withMinDigits(QString::number(unsignedBits(arg)), precision);
         case 'x':
-            if (!isIntegerType(arg))
+            if (!isIntegerVariant(arg))
                 fail();
             return withMinDigits(QString::number(unsignedBits(arg), 16).toUpper(), precision);
         case 'p': {
-            if (!isIntegerType(arg))
+            if (!isIntegerVariant(arg))
                 fail();
             quint64 bits = unsignedBits(arg);
             return QString::number(bits, 16).toUpper().rightJustified(bits > 0xFFFFFFFFu ? 16 : 8, QLatin1Char('0'));
         }
         case 's': {
-            if (!isStringType(arg))
+            if (!isStringVariant(arg))
                 fail();
             QString s = arg.toString();
             return precision >= 0 ? s.left(precision) : s;
@@ -209,7 +180,7 @@ private:
 
     QString integer(const QVariant& arg, int precision)
     {
-        if (!isIntegerType(arg))
+        if (!isIntegerVariant(arg))
             fail();
         if (arg.typeId() == QMetaType::ULongLong || arg.typeId() == QMetaType::ULong)
             return withMinDigits(QString::number(arg.toULongLong()), precision);
@@ -221,7 +192,7 @@ private:
 
     QString floating(const QVariant& arg, FloatFormat format, int precision, int digits)
     {
-        if (!isFloatType(arg))
+        if (!isFloatVariant(arg))
             fail();
         return floatToStrF(arg.toDouble(), format, precision, digits, m_settings);
     }

@@ -1,0 +1,14 @@
+#pragma once
+// What kind of value a QVariant holds, in the classic runtime's terms: the
+// integer, floating-point and string arguments of Format, and the "holds an
+// integer" test of the message dialogs.
+
+#include <QVariant>
+
+namespace sys {
+
+bool isIntegerVariant(const QVariant& value);  // every signed and unsigned integer type (no bool, no char)
+bool isFloatVariant(const QVariant& value);    // double, float
+bool isStringVariant(const QVariant& value);   // QString, QByteArray, QChar, char
+
+}  // namespace sys
