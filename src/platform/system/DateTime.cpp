@@ -53,13 +53,6 @@ double datePart(TDateTime value) { return std::trunc(value); }
 
 double timePart(TDateTime value) { return std::fabs(value - std::trunc(value)); }
 
-static qint64 msecsOfDay(TDateTime value)
-{
-    // Rounded to the millisecond so that 14:30 stored as a double reads back as 14:30:00.000.
-    qint64 ms = std::llround(timePart(value) * kMsecsPerDay);
-    return ms >= 86400000 ? 86399999 : ms;
-}
-
 QDate toDate(TDateTime value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 3e6)
