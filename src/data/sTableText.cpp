@@ -12,18 +12,6 @@ using ds::FieldType;
 
 namespace {
 
-// Enables the table's controls again however the work ends.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(ds::DataSet& table) : m_table(table) { m_table.DisableControls(); }
-    ~ControlsDisabled() { m_table.EnableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    ds::DataSet& m_table;
-};
-
 // The header code of a field; empty for types the text form does not carry.
 QString TypeCode(const Field& field)
 {
@@ -121,7 +109,7 @@ QStringList HeaderItems(const QString& text, int headerEnd)
 
 QString TableToText(ds::MemTable& table)
 {
-    ControlsDisabled disabled(table);
+    ds::ControlsDisabled disabled(table);
     QString text;
     QList<Field*> written;
     for (int i = 0; i < table.FieldCount(); ++i) {
@@ -185,7 +173,7 @@ void AddFieldDefs(ds::MemTable& table, const QStringList& headerItems)
 
 void TextToTable(ds::MemTable& table, const QString& text, bool addMissingFields)
 {
-    ControlsDisabled disabled(table);
+    ds::ControlsDisabled disabled(table);
     int headerEnd = text.indexOf(kTableLineEnd);
     if (headerEnd < 0)
         headerEnd = text.size();

@@ -268,4 +268,17 @@ private:
     ds::DataEvent m_enableEvent = ds::DataEvent::DataSetChange;
 };
 
+// Disables a dataset's controls for its lifetime: enabled again however the
+// scope is left.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(DataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.DisableControls(); }
+    ~ControlsDisabled() { m_dataSet.EnableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    DataSet& m_dataSet;
+};
+
 } // namespace ds
