@@ -54,6 +54,9 @@ function(fw_test target)
     FORMWERK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${target} PRIVATE fw_testmain ${ARG_DEPS})
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  if(FORMWERK_SANITIZE)
+    list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
+  endif()
   set_tests_properties(${target} PROPERTIES
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FORMWERK_UNATTENDED=1;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${ARG_ENVIRONMENT}")

@@ -59,10 +59,7 @@ qsizetype totalLength(unsigned int* handle)
     detail::Status st;
     isc_blob_info(st.vec(), handle, sizeof items, items, sizeof buffer, buffer);
     st.check();
-    if (buffer[0] != isc_info_blob_total_length)
-        return 0;
-    short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
-    return static_cast<qsizetype>(isc_vax_integer(buffer + 3, length));
+    return static_cast<qsizetype>(detail::infoInteger(buffer, isc_info_blob_total_length));
 }
 
 }  // namespace

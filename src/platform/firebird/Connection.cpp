@@ -12,15 +12,6 @@ namespace fb {
 
 namespace {
 
-void addString(QByteArray& block, char tag, const QByteArray& value)
-{
-    if (value.size() > 255)
-        throw Error(QStringLiteral("connection parameter too long"));
-    block.append(tag);
-    block.append(static_cast<char>(value.size()));
-    block.append(value);
-}
-
 void addByte(QByteArray& block, char tag, char value)
 {
     block.append(tag);
@@ -93,12 +84,12 @@ QByteArray Connection::buildDpb() const
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    addString(dpb, isc_dpb_user_name, m_userName.toUtf8());
+    detail::appendParameter(dpb, isc_dpb_user_name, m_userName.toUtf8());
     if (!m_password.isEmpty())
-        addString(dpb, isc_dpb_password, m_password.toUtf8());
+        detail::appendParameter(dpb, isc_dpb_password, m_password.toUtf8());
     if (!m_role.isEmpty())
-        addString(dpb, isc_dpb_sql_role_name, m_role.toUtf8());
-    addString(dpb, isc_dpb_lc_ctype, m_characterSet.toLatin1());
+        detail::appendParameter(dpb, isc_dpb_sql_role_name, m_role.toUtf8());
+    detail::appendParameter(dpb, isc_dpb_lc_ctype, m_characterSet.toLatin1());
     addByte(dpb, isc_dpb_sql_dialect, static_cast<char>(m_dialect));
     if (m_forcedWrites)
         addByte(dpb, isc_dpb_force_write, *m_forcedWrites ? 1 : 0);

@@ -5,19 +5,6 @@
 
 namespace fb {
 
-namespace {
-
-void addString(QByteArray& spb, char tag, const QByteArray& value)
-{
-    if (value.size() > 255)
-        throw Error(QStringLiteral("service parameter too long"));
-    spb.append(tag);
-    spb.append(static_cast<char>(value.size()));
-    spb.append(value);
-}
-
-}  // namespace
-
 ServiceManager::~ServiceManager()
 {
     if (m_handle != 0) {
@@ -36,8 +23,8 @@ void ServiceManager::attach()
     QByteArray spb;
     spb.append(char(isc_spb_version));
     spb.append(char(isc_spb_current_version));
-    addString(spb, isc_spb_user_name, m_userName.toUtf8());
-    addString(spb, isc_spb_password, m_password.toUtf8());
+    detail::appendParameter(spb, isc_spb_user_name, m_userName.toUtf8());
+    detail::appendParameter(spb, isc_spb_password, m_password.toUtf8());
     detail::Status st;
     isc_service_attach(st.vec(), static_cast<unsigned short>(name.size()), name.constData(), &m_handle,
                        static_cast<unsigned short>(spb.size()), spb.constData());

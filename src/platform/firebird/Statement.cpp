@@ -41,10 +41,7 @@ StatementType queryType(unsigned int* handle)
     detail::Status st;
     isc_dsql_sql_info(st.vec(), handle, sizeof items, items, sizeof buffer, buffer);
     st.check();
-    if (buffer[0] != isc_info_sql_stmt_type)
-        return StatementType::Unknown;
-    short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
-    return mapType(static_cast<int>(isc_vax_integer(buffer + 3, length)));
+    return mapType(static_cast<int>(detail::infoInteger(buffer, isc_info_sql_stmt_type)));
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ T load(const char* p)
     return value;
 }
 
+// The stored integer of a SMALLINT, INTEGER or BIGINT column, unscaled.
+qint64 rawInteger(const XSQLVAR& var)
+{
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT: return load<ISC_SHORT>(var.sqldata);
+    case SQL_LONG: return load<ISC_LONG>(var.sqldata);
+    default: return load<ISC_INT64>(var.sqldata);
+    }
+}
+
 // An unscaled integer written with `decimals` decimals: 1250, 2 -> "12.50".
 QString fixedText(qint64 raw, int decimals)
 {
@@ -149,13 +159,8 @@ qint64 Statement::asInt64(int index) const
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
-        if (var.sqlscale == 0) {
-            if ((var.sqltype & ~1) == SQL_SHORT)
-                return load<ISC_SHORT>(var.sqldata);
-            if ((var.sqltype & ~1) == SQL_LONG)
-                return load<ISC_LONG>(var.sqldata);
-            return load<ISC_INT64>(var.sqldata);
-        }
+        if (var.sqlscale == 0)
+            return rawInteger(var);
         return std::llround(asDouble(index));
     case SQL_BOOLEAN: return var.sqldata[0] ? 1 : 0;
     case SQL_TEXT:
@@ -174,9 +179,9 @@ double Statement::asDouble(int index) const
     const XSQLVAR& var = m_impl->var(index);
     const char* p = var.sqldata;
     switch (var.sqltype & ~1) {
-    case SQL_SHORT: return load<ISC_SHORT>(p) / powerOf10(-var.sqlscale);
-    case SQL_LONG: return load<ISC_LONG>(p) / powerOf10(-var.sqlscale);
-    case SQL_INT64: return static_cast<double>(load<ISC_INT64>(p)) / powerOf10(-var.sqlscale);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return static_cast<double>(rawInteger(var)) / powerOf10(-var.sqlscale);
     case SQL_DOUBLE: return load<double>(p);
     case SQL_FLOAT: return load<float>(p);
     case SQL_TIMESTAMP:
@@ -256,12 +261,8 @@ QString Statement::asString(int index) const
     case SQL_VARYING: return codec.decode(var.sqldata + 2, load<short>(var.sqldata));
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: {
-        qint64 raw = (var.sqltype & ~1) == SQL_SHORT  ? load<ISC_SHORT>(var.sqldata)
-                     : (var.sqltype & ~1) == SQL_LONG ? load<ISC_LONG>(var.sqldata)
-                                                      : load<ISC_INT64>(var.sqldata);
-        return var.sqlscale == 0 ? QString::number(raw) : fixedText(raw, -var.sqlscale);
-    }
+    case SQL_INT64:
+        return var.sqlscale == 0 ? QString::number(rawInteger(var)) : fixedText(rawInteger(var), -var.sqlscale);
     case SQL_DOUBLE:
     case SQL_FLOAT:
         return var.sqlscale < 0 ? QString::number(asDouble(index), 'f', -var.sqlscale)

@@ -26,4 +26,21 @@ void Status::check() const
         throw error();
 }
 
+void appendParameter(QByteArray& block, char tag, const QByteArray& value)
+{
+    if (value.size() > 255)
+        throw Error(QStringLiteral("connection parameter too long"));
+    block.append(tag);
+    block.append(static_cast<char>(value.size()));
+    block.append(value);
+}
+
+long infoInteger(const char* buffer, char item, long fallback)
+{
+    if (buffer[0] != item)
+        return fallback;
+    short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+    return static_cast<long>(isc_vax_integer(buffer + 3, length));
+}
+
 }  // namespace fb::detail

@@ -5,6 +5,7 @@
 
 #include "platform/firebird/Error.h"
 
+#include <QByteArray>
 #include <ibase.h>
 
 namespace fb::detail {
@@ -22,5 +23,13 @@ public:
 private:
     ISC_STATUS_ARRAY m_vector;
 };
+
+// Parameter blocks (DPB, SPB): a tag followed by a counted string.
+// Throws fb::Error when the value is longer than 255 bytes.
+void appendParameter(QByteArray& block, char tag, const QByteArray& value);
+
+// Reads the integer of `item` from an info answer (isc_dsql_sql_info,
+// isc_blob_info, ...) that starts with that item; `fallback` otherwise.
+long infoInteger(const char* buffer, char item, long fallback = 0);
 
 }  // namespace fb::detail
