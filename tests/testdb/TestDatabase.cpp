@@ -41,7 +41,12 @@ QString cacheKey(const Options& options)
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayLiteral("testdb-1"));
     if (options.company) {
-        for (const QString& file : demo::schemaFiles()) {
+        // The generator's code counts as much as the scripts: a changed one makes new templates.
+        QStringList files = demo::schemaFiles();
+        const QDir demoDir(QStringLiteral(FORMWERK_DEMO_DIR));
+        for (const QString& name : demoDir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDir::Name))
+            files << demoDir.filePath(name);
+        for (const QString& file : files) {
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error("cannot read " + file.toStdString());

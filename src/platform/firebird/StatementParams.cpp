@@ -7,6 +7,7 @@
 #include "platform/firebird/Status.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <cstring>
 
 namespace fb {
@@ -58,6 +59,9 @@ bool isTextType(int type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 void storeDateTime(InputSlot& slot, TDateTime value)
 {
+    // Beyond about 10,000 years either way no date exists (and the day would not fit).
+    if (!std::isfinite(value) || std::fabs(value) > 3e6)
+        throw Error(QStringLiteral("%1 is no date-time value").arg(value));
     ISC_TIMESTAMP ts = detail::toTimestamp(value);
     switch (slot.describedType) {
     case SQL_TYPE_DATE: store(slot, ts.timestamp_date, {SQL_TYPE_DATE, sizeof(ISC_DATE)}); break;

@@ -138,6 +138,10 @@ TEST_F(FbDialect1, UnconvertibleValuesAreRejectedAtAssignment)
 {
     Statement q(*connection, *transaction, QStringLiteral("select 1 from RDB$DATABASE where 1 = :P"));
     EXPECT_THROW(q.setParam(QStringLiteral("P"), QVariantList{1, 2}), fb::Error);
+    ddl(QStringLiteral("create table DT (D date)"));
+    Statement insert(*connection, *transaction, QStringLiteral("insert into DT values (:D)"));
+    EXPECT_THROW(insert.setParam(QStringLiteral("D"), qQNaN()), fb::Error);
+    EXPECT_THROW(insert.setParam(QStringLiteral("D"), 1e300), fb::Error);
 }
 
 // ---- result columns: type codes, scale, length, values
