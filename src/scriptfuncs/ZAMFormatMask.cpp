@@ -15,6 +15,8 @@ const QString DigitWords[10] = {
 
 namespace {
 
+constexpr int kMaxMaskLength = 100000;
+
 // Patterns of the code "D" by length, per date order (month-day-year,
 // day-month-year, year-month-day); "/" and ":" stand for the separators.
 struct DatePattern {
@@ -96,7 +98,7 @@ QString amountInWords(const QString& rest, const QString& text)
     const QString widthItem = ListItem(rest, 0);
     const int width = TextToInt(widthItem);
     qsizetype dot = widthItem.indexOf(QLatin1Char('.'));
-    const int outLength = dot >= 0 ? TextToInt(widthItem.mid(dot + 1)) : width;
+    const int outLength = std::min(dot >= 0 ? TextToInt(widthItem.mid(dot + 1)) : width, kMaxMaskLength);
     const int wanted = std::max(TextToInt(ListItem(rest, 1)), 1);
     const int maxLines = std::max(TextToInt(ListItem(rest, 2)), wanted);
 
@@ -170,7 +172,8 @@ QString FormatMask(const QString& mask, const QString& text)
         return text;
     const QChar code = mask.at(0);
     const QString rest = mask.mid(1);
-    const int length = TextToInt(rest);
+    // Lengths beyond any printed form are cut, so that no mask can exhaust the memory.
+    const int length = std::min(TextToInt(rest), kMaxMaskLength);
     const QString head = length > 0 ? text.left(length) : text;
     switch (code.unicode()) {
     case 'C':

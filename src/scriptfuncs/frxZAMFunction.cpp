@@ -23,6 +23,13 @@ using ps::Value;
 
 const QString kCategory = QStringLiteral("ZAM");
 const QString kErrorPrefix = QStringLiteral("ZAM-Funktion Fehler:");
+constexpr qint64 kMaxTextLength = 100000000;
+
+void checkLength(qint64 length)
+{
+    if (length > kMaxTextLength)
+        throw std::length_error("String too long");
+}
 
 struct Registration {
     const char* prototype;
@@ -131,6 +138,7 @@ QString fillChar(const Value& count, const Value& code)
     if (c.isEmpty())
         throw std::invalid_argument("FillChar: Code ist leer");
     const qint64 n = count.toInt();
+    checkLength(n);
     return n > 0 ? QString(n, c.at(0)) : QString();
 }
 
@@ -228,9 +236,11 @@ QString space(const Value& s, const Value& count)
     int n = TextToInt(text(count));
     if (n == 0)
         n = 1;
+    const QString source = text(s);
+    checkLength((static_cast<qint64>(std::max(n, 0)) + 1) * source.size());
     const QString gap(std::max(n, 0), QLatin1Char(' '));
     QString result;
-    for (QChar c : text(s))
+    for (QChar c : source)
         result += c + gap;
     return result;
 }

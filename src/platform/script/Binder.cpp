@@ -74,7 +74,7 @@ private:
     void declare(Scope& scope, const QString& name, Symbol symbol, int line, int column);
     Value constantOf(ExprPtr& e);
     Value defaultOf(const TypeSpec& type, int line, int column);
-    Value arrayDefault(const TypeSpec& type, size_t dimension, int line, int column);
+    Value arrayDefault(const TypeSpec& type, int line, int column);
     void declareProc(ProcDecl& proc);
     void bindProc(ProcDecl& proc);
     int newWithSlot();
@@ -148,19 +148,33 @@ Value Binder::constantOf(ExprPtr& e)
     }
 }
 
-Value Binder::arrayDefault(const TypeSpec& type, size_t dimension, int line, int column)
+static Value buildArray(const std::vector<std::pair<qint64, qint64>>& dims, size_t d, VarType elementType)
 {
-    auto& bounds = const_cast<TypeSpec&>(type).bounds[dimension];
-    qint64 low = constantOf(bounds.first).toInt();
-    qint64 high = constantOf(bounds.second).toInt();
-    if (high < low - 1 || high - low >= 1000000)
-        fail(line, column, QStringLiteral("Invalid array bounds %1..%2").arg(low).arg(high));
-    bool last = dimension + 1 == type.bounds.size();
-    Value array = Value::array(low, high - low + 1, last ? type.elementType : VarType::Array);
+    const bool last = d + 1 == dims.size();
+    Value array = Value::array(dims[d].first, dims[d].second - dims[d].first + 1, last ? elementType : VarType::Array);
     if (!last)
-        for (qint64 i = low; i <= high; ++i)
-            *array.mutableElement(i) = arrayDefault(type, dimension + 1, line, column);
+        for (qint64 i = dims[d].first; i <= dims[d].second; ++i)
+            *array.mutableElement(i) = buildArray(dims, d + 1, elementType);
     return array;
+}
+
+Value Binder::arrayDefault(const TypeSpec& type, int line, int column)
+{
+    // Sizes are limited so that a declaration cannot exhaust the memory.
+    constexpr qint64 kMaxElements = 10000000;
+    std::vector<std::pair<qint64, qint64>> dims;
+    qint64 total = 1;
+    for (auto& bounds : const_cast<TypeSpec&>(type).bounds) {
+        const qint64 low = constantOf(bounds.first).toInt();
+        const qint64 high = constantOf(bounds.second).toInt();
+        if (high < low - 1 || high - low >= kMaxElements)
+            fail(line, column, QStringLiteral("Invalid array bounds %1..%2").arg(low).arg(high));
+        total *= std::max<qint64>(high - low + 1, 1);
+        if (total > kMaxElements)
+            fail(line, column, QStringLiteral("Array too large"));
+        dims.emplace_back(low, high);
+    }
+    return buildArray(dims, 0, type.elementType);
 }
 
 Value Binder::defaultOf(const TypeSpec& type, int line, int column)
@@ -170,7 +184,7 @@ Value Binder::defaultOf(const TypeSpec& type, int line, int column)
     if (type.dynamicArray)
         return Value::array(0, 0, type.elementType);
     // Bounds are evaluated once per declaration and kept as literals.
-    return arrayDefault(type, 0, line, column);
+    return arrayDefault(type, line, column);
 }
 
 void Binder::declareProc(ProcDecl& proc)

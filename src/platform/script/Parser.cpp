@@ -7,7 +7,7 @@ namespace ps {
 namespace {
 
 // Deep enough for any real script, shallow enough for the C++ stack.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = 500;
 
 struct TypeName {
     const char* name;
@@ -44,6 +44,14 @@ Parser::Parser(const QString& source) : m_tokens(Lexer(source).tokenize()) {}
 
 Parser::DepthGuard::DepthGuard(Parser& p) : m_parser(p)
 {
+    step();
+}
+
+// Every nested construct and every operand of an operator chain ("a + b + c",
+// "a.b.c") deepens the tree by one; the tree's depth is what later passes recurse on.
+void Parser::DepthGuard::step()
+{
+    ++m_steps;
     if (++m_parser.m_depth > kMaxDepth)
         m_parser.fail(QStringLiteral("Nesting too deep"));
 }
@@ -607,8 +615,10 @@ ExprPtr Parser::parseExpression()
 // simple -> term {(+ | - | OR | XOR) term}
 ExprPtr Parser::parseSimpleExpression()
 {
+    DepthGuard chain(*this);
     ExprPtr left = parseTerm();
     while (at(Tok::Plus) || at(Tok::Minus) || at(Tok::KwOr) || at(Tok::KwXor)) {
+        chain.step();
         Tok op = cur().kind;
         int line = cur().line, col = cur().column;
         accept(op);
@@ -620,9 +630,11 @@ ExprPtr Parser::parseSimpleExpression()
 // term -> factor {(* | / | DIV | MOD | AND | SHL | SHR) factor}
 ExprPtr Parser::parseTerm()
 {
+    DepthGuard chain(*this);
     ExprPtr left = parseFactor();
     while (at(Tok::Star) || at(Tok::Slash) || at(Tok::KwDiv) || at(Tok::KwMod) || at(Tok::KwAnd) || at(Tok::KwShl) ||
            at(Tok::KwShr)) {
+        chain.step();
         Tok op = cur().kind;
         int line = cur().line, col = cur().column;
         accept(op);
@@ -721,9 +733,8 @@ ExprPtr Parser::parseDesignator()
         name->name = expectIdent();
         e = std::move(name);
     }
-    for (int chain = 0;; ++chain) {
-        if (chain > kMaxDepth)
-            fail(QStringLiteral("Nesting too deep"));
+    for (;;) {
+        guard.step();
         int line = cur().line, col = cur().column;
         if (accept(Tok::Dot)) {
             auto m = std::make_unique<MemberExpr>();

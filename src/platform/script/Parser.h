@@ -68,8 +68,10 @@ private:
 
     struct DepthGuard {
         explicit DepthGuard(Parser& p);
-        ~DepthGuard() { --m_parser.m_depth; }
+        ~DepthGuard() { m_parser.m_depth -= m_steps; }
+        void step();
         Parser& m_parser;
+        int m_steps = 0;
     };
 
     std::vector<Token> m_tokens;

@@ -61,10 +61,20 @@ qint64 lengthOf(const Value& v)
     }
 }
 
+// Sizes beyond any report's needs are refused, so that no script can exhaust the memory.
+constexpr qint64 kMaxLength = 100000000;
+
+void checkLength(qint64 n)
+{
+    if (n > kMaxLength)
+        throw RuntimeError(QStringLiteral("Length %1 too large").arg(n));
+}
+
 Value setLength(Value& target, qint64 n)
 {
     if (n < 0)
         n = 0;
+    checkLength(target.type() == Type::Array ? n * 10 : n); // elements are larger than characters
     if (target.type() == Type::Array) {
         Value resized = Value::array(target.arrayRaw()->lowBound, n, target.arrayRaw()->elementType);
         const auto& old = target.arrayRaw()->items;
@@ -143,6 +153,7 @@ void registerStrings(FunctionList& list)
              [](const QString&, Args a) {
                  QString ch = a[0].toString();
                  qint64 n = a[1].toInt();
+                 checkLength(n);
                  return Value(ch.isEmpty() || n <= 0 ? QString() : QString(n, ch.at(0)));
              });
     list.add("function QuotedStr(S: String): String", cat, "Returns S in single quotes, quotes inside doubled",

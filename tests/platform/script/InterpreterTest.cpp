@@ -127,6 +127,26 @@ TEST(InterpreterCompile, AFailedCompileLeavesNoScript)
     EXPECT_THROW(script.run(), ps::RuntimeError);
 }
 
+TEST(InterpreterCompile, NestingIsLimitedSoThatNoScriptExhaustsTheStack)
+{
+    ps::Interpreter script;
+    const QString terms = QStringLiteral(" + 1").repeated(100);
+    script.compile(QStringLiteral("var x: Integer; begin x := 1%1; end.").arg(terms));
+    script.run();
+    EXPECT_EQ(script.variable(QStringLiteral("x")).toInt(), 101);
+
+    const QString tooDeep[] = {
+        QStringLiteral("var x: Integer; begin x := 1%1; end.").arg(QStringLiteral(" + 1").repeated(5000)),
+        QStringLiteral("var x: Integer; begin x := %1 1 %2; end.")
+            .arg(QStringLiteral("(").repeated(5000), QStringLiteral(")").repeated(5000)),
+        QStringLiteral("begin %1 end.").arg(QStringLiteral("begin ").repeated(5000)),
+        QStringLiteral("begin Host%1 := 1; end.").arg(QStringLiteral(".A").repeated(5000)),
+        QStringLiteral("var a: array[1..100000, 1..100000] of Integer; begin end."),
+    };
+    for (const QString& source : tooDeep)
+        EXPECT_THROW(script.compile(source), ps::ParseError) << source.left(60).toStdString();
+}
+
 // ---- the function list -------------------------------------------------------------
 
 TEST(FunctionList, PrototypesGiveArgumentCountsDefaultsAndVarParameters)
