@@ -71,7 +71,7 @@ template <class F> double bestMillis(F run)
     return best;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

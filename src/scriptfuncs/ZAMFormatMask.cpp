@@ -39,7 +39,7 @@ const DatePattern kDatePatterns[] = {
 QString digitWord(QChar digit)
 {
     int d = digit.unicode() - '0';
-    return d >= 0 && d <= 9 ? DigitWords[d] : DigitWords[0]; // a minus sign reads as 0
+    return d >= 0 && d <= 9 ? DigitWords[d] : DigitWords[0];  // a minus sign reads as 0
 }
 
 QString zeroPadded(const QString& digits, int length)
@@ -164,7 +164,7 @@ QString timeMask(int length, const QString& text)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString FormatMask(const QString& mask, const QString& text)
 {
@@ -208,7 +208,7 @@ QString FormatMask(const QString& mask, const QString& text)
     case 'T':
     case 't':
         return timeMask(length, text);
-    default: // "M", "m" and every other code
+    default:  // "M", "m" and every other code
         return text;
     }
 }

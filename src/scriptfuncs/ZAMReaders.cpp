@@ -65,7 +65,7 @@ double readFloat(const QString& s, qsizetype length)
     QString t = s.left(length).trimmed();
     qsizetype dot = t.indexOf(QLatin1Char('.'));
     if (dot >= 0 && (dot + 1 == t.size() || !isDigit(t.at(dot + 1))))
-        t.insert(dot + 1, QLatin1Char('0')); // "5." and "5.e3"
+        t.insert(dot + 1, QLatin1Char('0'));  // "5." and "5.e3"
     if (t.startsWith(QLatin1Char('.')) || t.startsWith(QLatin1String("-.")) || t.startsWith(QLatin1String("+.")))
         t.insert(t.indexOf(QLatin1Char('.')), QLatin1Char('0'));
     bool ok = false;
@@ -82,7 +82,7 @@ int yearInWindow(int value, int currentYear)
     return year;
 }
 
-} // namespace
+}  // namespace
 
 int TextToInt(const QString& text)
 {
@@ -173,7 +173,7 @@ TDateTime TextToDate(const QString& text)
             (c == QLatin1Char(' ') && g == 2))
             ++g;
     }
-    int first = 0, second = 1, third = 2; // day, month, year as groups
+    int first = 0, second = 1, third = 2;  // day, month, year as groups
     if (order == TDateOrder::doMDY)
         first = 1, second = 0;
     else if (order == TDateOrder::doYMD)
@@ -273,7 +273,7 @@ QString ListItem(const QString& text, int index)
         while (p < end && blank(*p))
             ++p;
         if (p < end && *p == QLatin1Char(',')) {
-            if (p + 1 == end) // a comma at the end stands before an empty item
+            if (p + 1 == end)  // a comma at the end stands before an empty item
                 return QString();
             do
                 ++p;

@@ -117,7 +117,7 @@ double runden(const Value& value, const Value& decimals)
         const double x = value.toDouble();
         const qint64 n = decimals.toInt();
         if (n >= 19)
-            return 0; // 10^n no longer fits the 64-bit power the factor is taken from
+            return 0;  // 10^n no longer fits the 64-bit power the factor is taken from
         qint64 power = 1;
         for (qint64 i = 0; i < n; ++i)
             power *= 10;
@@ -312,7 +312,7 @@ const QHash<QString, Handler>& handlers()
 
 std::unique_ptr<TFunctions> g_instance;
 
-} // namespace
+}  // namespace
 
 TFunctions::TFunctions()
 {

@@ -76,7 +76,7 @@ TEST_F(Readers, TextToDateUnderGermanFormats)
 {
     struct Case {
         const char* text;
-        const char* expected; // "0" for no date
+        const char* expected;  // "0" for no date
     } cases[] = {
         {"31.12.2024", "31.12.2024 00:00:00.000"},
         {"2024.12.31", "31.12.2024 00:00:00.000"},
@@ -135,7 +135,7 @@ TEST_F(Readers, TextToTimeNeedsAnHourFromOneTo23)
 {
     struct Case {
         const char* text;
-        int h, m, s; // h = -1: no time
+        int h, m, s;  // h = -1: no time
     } cases[] = {
         {"14:30", 14, 30, 0}, {"9", 9, 0, 0},      {"7:5", 7, 5, 0}, {"23:59:59", 23, 59, 59}, {"00:15", -1, 0, 0},
         {"24:00", -1, 0, 0},  {"12:60", -1, 0, 0}, {"", -1, 0, 0},   {"ab", -1, 0, 0},
@@ -174,4 +174,4 @@ TEST_F(Readers, ListItemSplitsAtCommasAndBlanks)
             << c.text << " [" << c.index << "]";
 }
 
-} // namespace
+}  // namespace

@@ -262,4 +262,4 @@ TEST_F(ZAM, UnregisteringUncoversTheStandardFunctions)
     EXPECT_EQ(ps::FunctionList::global().entriesOf(QStringLiteral("ZAM")).size(), 32u);
 }
 
-} // namespace
+}  // namespace

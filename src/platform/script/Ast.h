@@ -29,7 +29,7 @@ struct Frame {
 
 // Remembers where a member was found on the last object's class.
 struct MemberCache {
-    const void* key = nullptr; // the QMetaObject
+    const void* key = nullptr;  // the QMetaObject
     int kind = 0;
     int index = -1;
 };
@@ -50,8 +50,8 @@ enum class ExprKind : quint8 {
     Call,
     Unary,
     Binary,
-    Set,   // built by the parser
-    Bound, // built by the binder
+    Set,    // built by the parser
+    Bound,  // built by the binder
 };
 
 struct Expr : Node {
@@ -111,13 +111,13 @@ struct IndexExpr : Expr {
 };
 
 struct CallExpr : Expr {
-    ExprPtr callee; // NameExpr or MemberExpr
+    ExprPtr callee;  // NameExpr or MemberExpr
     std::vector<ExprPtr> args;
     ExprKind kind() const override { return ExprKind::Call; }
 };
 
 struct UnaryExpr : Expr {
-    Tok op; // Minus, Plus, KwNot
+    Tok op;  // Minus, Plus, KwNot
     ExprPtr operand;
     ExprKind kind() const override { return ExprKind::Unary; }
     Value eval(Frame& f) const override;
@@ -136,7 +136,7 @@ struct BinaryExpr : Expr {
 struct SetExpr : Expr {
     struct Item {
         ExprPtr low;
-        ExprPtr high; // null for a single value
+        ExprPtr high;  // null for a single value
     };
     std::vector<Item> items;
     ExprKind kind() const override { return ExprKind::Set; }
@@ -208,7 +208,7 @@ struct RepeatStmt : Stmt {
 
 struct JumpStmt : Stmt {
     Flow flow = Flow::Break;
-    ExprPtr value; // Exit(value) of a function; bound to an assignment of the result
+    ExprPtr value;  // Exit(value) of a function; bound to an assignment of the result
     std::unique_ptr<Stmt> setResult;
     Flow exec(Frame& f) const override;
 };
@@ -222,14 +222,14 @@ struct TryStmt : Stmt {
 
 struct WithStmt : Stmt {
     std::vector<ExprPtr> objects;
-    std::vector<int> withSlots; // local withSlots that hold the objects while the body runs
+    std::vector<int> withSlots;  // local withSlots that hold the objects while the body runs
     bool globalSlots = false;
     StmtPtr body;
     Flow exec(Frame& f) const override;
 };
 
 struct RaiseStmt : Stmt {
-    ExprPtr message; // null: raise the error being handled again
+    ExprPtr message;  // null: raise the error being handled again
     Flow exec(Frame& f) const override;
 };
 
@@ -237,7 +237,7 @@ struct RaiseStmt : Stmt {
 
 struct TypeSpec {
     VarType type = VarType::Variant;
-    QString name; // as written, for casts and messages
+    QString name;  // as written, for casts and messages
     // Arrays: one bounds pair per dimension; empty bounds for "array of T".
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;
     bool dynamicArray = false;
@@ -246,7 +246,7 @@ struct TypeSpec {
 
 struct VarDecl {
     QString name;
-    std::shared_ptr<TypeSpec> type; // shared by "a, b: Integer"
+    std::shared_ptr<TypeSpec> type;  // shared by "a, b: Integer"
     ExprPtr init;
     int line = 0;
     int column = 0;
@@ -255,7 +255,7 @@ struct VarDecl {
 struct ConstDecl {
     QString name;
     ExprPtr value;
-    std::shared_ptr<TypeSpec> type; // typed constant, may be null
+    std::shared_ptr<TypeSpec> type;  // typed constant, may be null
     int line = 0;
     int column = 0;
 };
@@ -282,8 +282,8 @@ struct ProcDecl {
     int frameSize = 0;
     int resultSlot = -1;
     std::vector<VarType> slotTypes;
-    std::vector<Value> slotDefaults; // initial values (typed zeros, sized arrays)
-    std::vector<Value> argDefaults;  // per parameter; Empty where none
+    std::vector<Value> slotDefaults;  // initial values (typed zeros, sized arrays)
+    std::vector<Value> argDefaults;   // per parameter; Empty where none
     int minArgs = 0;
 };
 
@@ -291,7 +291,7 @@ struct Program {
     std::vector<VarDecl> vars;
     std::vector<ConstDecl> consts;
     std::vector<std::unique_ptr<ProcDecl>> procs;
-    std::unique_ptr<CompoundStmt> main; // may be null: a script of declarations only
+    std::unique_ptr<CompoundStmt> main;  // may be null: a script of declarations only
 };
 
-} // namespace ps
+}  // namespace ps

@@ -480,7 +480,7 @@ ExprPtr Binder::bindCall(CallExpr& c)
     const Symbol* s = lookup(n->name);
     if (s && s->kind == Symbol::Var && m_proc && m_proc->isFunction &&
         n->name.compare(m_proc->name, Qt::CaseInsensitive) == 0)
-        return scriptCall(m_proc, std::move(args), c); // recursion through the function's name
+        return scriptCall(m_proc, std::move(args), c);  // recursion through the function's name
     if (s && s->kind == Symbol::Proc)
         return scriptCall(s->proc, std::move(args), c);
     if (s)
@@ -731,11 +731,11 @@ void Binder::bindStmt(StmtPtr& stmt)
     }
 }
 
-} // namespace
+}  // namespace
 
 BindResult bindProgram(Program& program, const HostNames& host)
 {
     return Binder(program, host).run();
 }
 
-} // namespace ps
+}  // namespace ps

@@ -16,16 +16,16 @@ namespace ps {
 struct BindResult {
     std::vector<VarType> globalTypes;
     std::vector<Value> globalDefaults;
-    QHash<QString, int> globalSlots; // lower-case name of each declared global variable
-    QHash<QString, ProcDecl*> procs; // lower-case name
+    QHash<QString, int> globalSlots;  // lower-case name of each declared global variable
+    QHash<QString, ProcDecl*> procs;  // lower-case name
 };
 
 struct HostNames {
-    const QHash<QString, QObject*>* objects = nullptr;                               // lower-case name
-    const QHash<QString, std::shared_ptr<const FunctionEntry>>* functions = nullptr; // lower-case name
+    const QHash<QString, QObject*>* objects = nullptr;                                // lower-case name
+    const QHash<QString, std::shared_ptr<const FunctionEntry>>* functions = nullptr;  // lower-case name
     const FunctionList* list = nullptr;
 };
 
 BindResult bindProgram(Program& program, const HostNames& host);
 
-} // namespace ps
+}  // namespace ps

@@ -44,7 +44,7 @@ private:
     std::vector<Value> m_heap;
 };
 
-} // namespace
+}  // namespace
 
 void CallArgs::writeBack(Frame& f, Args values) const
 {
@@ -140,7 +140,7 @@ Value WithName::eval(Frame& f) const
             values.data()[i] = call.args[i]->eval(f);
         if (QObject* object = owner(f, true))
             return bridge::callMethod(object, name, values.args());
-        for (const Slot& s : withSlots) { // string lists have their methods too
+        for (const Slot& s : withSlots) {  // string lists have their methods too
             const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
             if (v.type() == Type::List)
                 return bridge::callListMethod(v, name, values.args());
@@ -199,4 +199,4 @@ Value ExceptionMessageExpr::eval(Frame& f) const
     return f.rt->handling.empty() ? Value(QString()) : Value(f.rt->handling.back().message());
 }
 
-} // namespace ps
+}  // namespace ps

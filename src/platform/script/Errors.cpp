@@ -23,4 +23,4 @@ RuntimeError::RuntimeError(const QString& message, int line, bool messageOnly) :
 
 FunctionError::FunctionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-} // namespace ps
+}  // namespace ps

@@ -22,8 +22,8 @@ public:
     Error(const QString& message, int line, int column, bool messageOnly = false);
 
     const QString& message() const { return m_message; }
-    int line() const { return m_line; }     // 1-based; 0 when unknown
-    int column() const { return m_column; } // 1-based; 0 when unknown
+    int line() const { return m_line; }      // 1-based; 0 when unknown
+    int column() const { return m_column; }  // 1-based; 0 when unknown
     // True for errors whose text is shown without the position.
     bool messageOnly() const { return m_messageOnly; }
     // The text shown to the report author (the same as what()).
@@ -54,4 +54,4 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-} // namespace ps
+}  // namespace ps

@@ -71,7 +71,7 @@ bool isIntegral(const Value& v)
     return v.type() == Type::Int || v.type() == Type::Empty;
 }
 
-} // namespace
+}  // namespace
 
 // ---- operators -------------------------------------------------------------------
 
@@ -252,7 +252,7 @@ Value BinaryExpr::eval(Frame& f) const
 {
     if (op == Tok::KwAnd || op == Tok::KwOr) {
         Value a = left->eval(f);
-        if (a.type() == Type::Bool) { // short-circuit, as the classic compiler does
+        if (a.type() == Type::Bool) {  // short-circuit, as the classic compiler does
             if ((op == Tok::KwAnd) != (a.intRaw() != 0))
                 return a;
             return Value(right->evalBool(f));
@@ -501,4 +501,4 @@ void IndexExpr::assign(Frame& f, Value v) const
     *place = std::move(v);
 }
 
-} // namespace ps
+}  // namespace ps

@@ -30,7 +30,7 @@ Value constantDefault(const Expr* e)
     }
     throw ParseError(QStringLiteral("Constant expected as default value"), e->line, e->column);
 }
-} // namespace
+}  // namespace
 
 FunctionList& FunctionList::global()
 {
@@ -126,4 +126,4 @@ std::vector<std::shared_ptr<const FunctionEntry>> FunctionList::entriesOf(const 
     return result;
 }
 
-} // namespace ps
+}  // namespace ps

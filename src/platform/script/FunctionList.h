@@ -43,9 +43,9 @@ struct FunctionEntry {
     // From the prototype.
     int minArgs = 0;
     int maxArgs = 0;
-    std::vector<bool> byRef;         // per parameter
-    std::vector<Value> defaults;     // per parameter; Empty where none
-    std::vector<VarType> paramTypes; // per parameter
+    std::vector<bool> byRef;          // per parameter
+    std::vector<Value> defaults;      // per parameter; Empty where none
+    std::vector<VarType> paramTypes;  // per parameter
     bool isFunction = false;
 };
 
@@ -79,7 +79,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<const FunctionEntry>> m_entries;
-    QHash<QString, std::vector<std::shared_ptr<const FunctionEntry>>> m_byName; // lower-case name
+    QHash<QString, std::vector<std::shared_ptr<const FunctionEntry>>> m_byName;  // lower-case name
     const void* m_owner = nullptr;
 };
 
@@ -94,4 +94,4 @@ inline constexpr const char* kCategoryMath = "Mathematical routines";
 inline constexpr const char* kCategoryDate = "Date routines";
 inline constexpr const char* kCategoryOther = "Other";
 
-} // namespace ps
+}  // namespace ps

@@ -133,4 +133,4 @@ void Interpreter::setVariable(const QString& name, const Value& value)
     m_runtime->globals[slot] = type == VarType::Variant ? value : value.convertedTo(type);
 }
 
-} // namespace ps
+}  // namespace ps

@@ -77,14 +77,14 @@ private:
     ProcDecl* findProc(const QString& name) const;
     int findGlobal(const QString& name) const;
 
-    QHash<QString, QObject*> m_objects; // lower-case name
+    QHash<QString, QObject*> m_objects;  // lower-case name
     QHash<QString, std::shared_ptr<const FunctionEntry>> m_ownFunctions;
     const FunctionList* m_functions;
     std::unique_ptr<Program> m_program;
     std::unique_ptr<Runtime> m_runtime;
-    QHash<QString, int> m_globalSlots; // lower-case name
+    QHash<QString, int> m_globalSlots;  // lower-case name
     std::vector<VarType> m_globalTypes;
-    QHash<QString, ProcDecl*> m_procs; // lower-case name
+    QHash<QString, ProcDecl*> m_procs;  // lower-case name
 };
 
-} // namespace ps
+}  // namespace ps

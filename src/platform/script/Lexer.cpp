@@ -81,7 +81,7 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-} // namespace
+}  // namespace
 
 QString tokenName(Tok kind)
 {
@@ -374,7 +374,7 @@ Token Lexer::readNumber()
         t.floatValue = text.toDouble(&ok);
     } else {
         t.intValue = text.toLongLong(&ok);
-        if (!ok) { // too large for an integer: a floating-point constant, as the classic compiler does
+        if (!ok) {  // too large for an integer: a floating-point constant, as the classic compiler does
             t.kind = Tok::Float;
             t.floatValue = text.toDouble(&ok);
         }
@@ -429,4 +429,4 @@ Token Lexer::readString()
     }
 }
 
-} // namespace ps
+}  // namespace ps

@@ -89,7 +89,7 @@ struct Token {
     Tok kind = Tok::End;
     int line = 1;
     int column = 1;
-    QString text; // names as written, string values decoded
+    QString text;  // names as written, string values decoded
     qint64 intValue = 0;
     double floatValue = 0;
 };
@@ -122,4 +122,4 @@ private:
     int m_tokCol = 1;
 };
 
-} // namespace ps
+}  // namespace ps

@@ -22,7 +22,7 @@ Flow execStmt(const Stmt& s, Frame& f);
 // Operators on values (Evaluator.cpp).
 Value binaryOp(Tok op, const Value& a, const Value& b);
 Value unaryOp(Tok op, const Value& a);
-int compareValues(const Value& a, const Value& b); // <0, 0, >0; throws for values without an order
+int compareValues(const Value& a, const Value& b);  // <0, 0, >0; throws for values without an order
 bool equalValues(const Value& a, const Value& b);
 
 struct LocalVar : Expr {
@@ -101,10 +101,10 @@ struct WithName : Expr {
         int index;
         bool global;
     };
-    std::vector<Slot> withSlots; // innermost first
+    std::vector<Slot> withSlots;  // innermost first
     QString name;
     ExprPtr fallback;
-    CallArgs call; // arguments when the name is called
+    CallArgs call;  // arguments when the name is called
     bool isCall = false;
     Value eval(Frame& f) const override;
     void assign(Frame& f, Value v) const override;
@@ -138,9 +138,9 @@ struct NewListExpr : Expr {
 
 // s := s + x on a string variable: appends in place.
 struct AppendStmt : Stmt {
-    ExprPtr target; // LocalVar or GlobalVar of type String
+    ExprPtr target;  // LocalVar or GlobalVar of type String
     ExprPtr value;
     Flow exec(Frame& f) const override;
 };
 
-} // namespace ps
+}  // namespace ps

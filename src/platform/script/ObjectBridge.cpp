@@ -129,7 +129,7 @@ Value readProperty(QObject* object, const QMetaProperty& p)
     return Value::fromVariant(p.read(object));
 }
 
-} // namespace
+}  // namespace
 
 Value readMember(QObject* object, const QString& name, MemberCache& cache)
 {
@@ -291,7 +291,7 @@ QStringList fromCommaText(const QString& text)
     return items;
 }
 
-} // namespace
+}  // namespace
 
 Value readListMember(const Value& list, const QString& name)
 {
@@ -380,4 +380,4 @@ void setListItem(const Value& list, qint64 index, const QString& text)
     list.listRaw()->set(lines);
 }
 
-} // namespace ps::bridge
+}  // namespace ps::bridge

@@ -29,4 +29,4 @@ Value callListMethod(const Value& list, const QString& name, Args args);
 QString listItem(const Value& list, qint64 index);
 void setListItem(const Value& list, qint64 index, const QString& text);
 
-} // namespace ps::bridge
+}  // namespace ps::bridge

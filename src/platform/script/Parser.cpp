@@ -27,7 +27,7 @@ const TypeName kTypeNames[] = {
     {"ttime", VarType::Date},
 };
 
-} // namespace
+}  // namespace
 
 bool builtinTypeName(const QString& name, VarType& type)
 {
@@ -221,7 +221,7 @@ std::shared_ptr<TypeSpec> Parser::parseType()
             spec->dynamicArray = true;
         }
         expect(Tok::KwOf);
-        if (spec->dynamicArray && accept(Tok::KwConst)) // "array of const": values of any type
+        if (spec->dynamicArray && accept(Tok::KwConst))  // "array of const": values of any type
             return spec;
         std::shared_ptr<TypeSpec> element = parseType();
         if (element->type == VarType::Array)
@@ -231,7 +231,7 @@ std::shared_ptr<TypeSpec> Parser::parseType()
     }
     spec->name = expectIdent();
     if (!builtinTypeName(spec->name, spec->type))
-        spec->type = VarType::Variant; // classes of the host: any value
+        spec->type = VarType::Variant;  // classes of the host: any value
     return spec;
 }
 
@@ -757,7 +757,7 @@ ExprPtr Parser::parseDesignator()
             e = std::move(ix);
         } else if (at(Tok::LParen)) {
             auto call = std::make_unique<CallExpr>();
-            call->line = e->line; // errors of a call point at its name
+            call->line = e->line;  // errors of a call point at its name
             call->column = e->column;
             call->callee = std::move(e);
             call->args = parseArgs();
@@ -768,4 +768,4 @@ ExprPtr Parser::parseDesignator()
     }
 }
 
-} // namespace ps
+}  // namespace ps

@@ -79,4 +79,4 @@ private:
     int m_depth = 0;
 };
 
-} // namespace ps
+}  // namespace ps

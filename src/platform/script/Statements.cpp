@@ -190,4 +190,4 @@ Flow RaiseStmt::exec(Frame& f) const
     throw RuntimeError(message->eval(f).toString(), line);
 }
 
-} // namespace ps
+}  // namespace ps

@@ -74,7 +74,7 @@ Value setLength(Value& target, qint64 n)
 {
     if (n < 0)
         n = 0;
-    checkLength(target.type() == Type::Array ? n * 10 : n); // elements are larger than characters
+    checkLength(target.type() == Type::Array ? n * 10 : n);  // elements are larger than characters
     if (target.type() == Type::Array) {
         Value resized = Value::array(target.arrayRaw()->lowBound, n, target.arrayRaw()->elementType);
         const auto& old = target.arrayRaw()->items;
@@ -268,7 +268,7 @@ void registerOther(FunctionList& list)
     });
 }
 
-} // namespace
+}  // namespace
 
 qint64 checkedInt(double d)
 {
@@ -305,4 +305,4 @@ void registerStandardFunctions(FunctionList& list)
     registerFormatFunctions(list);
 }
 
-} // namespace ps
+}  // namespace ps

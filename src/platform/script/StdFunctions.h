@@ -9,4 +9,4 @@ namespace ps {
 // year leaves 1..9999.
 double incMonth(double dateTime, long long months);
 
-} // namespace ps
+}  // namespace ps

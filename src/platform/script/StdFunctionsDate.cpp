@@ -120,7 +120,7 @@ void registerDates(FunctionList& list)
              });
 }
 
-} // namespace
+}  // namespace
 
 void registerDateFunctions(FunctionList& list)
 {
@@ -186,4 +186,4 @@ void registerFormatFunctions(FunctionList& list)
              [](const QString&, Args a) { return Value(sys::formatDateTime(a[0].toString(), a[1].toDateTime())); });
 }
 
-} // namespace ps
+}  // namespace ps

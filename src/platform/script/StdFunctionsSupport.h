@@ -17,4 +17,4 @@ void registerDateFunctions(FunctionList& list);
 void registerMathFunctions(FunctionList& list);
 void registerFormatFunctions(FunctionList& list);
 
-} // namespace ps
+}  // namespace ps

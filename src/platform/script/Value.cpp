@@ -52,7 +52,7 @@ void Value::copyFrom(const Value& other)
         m_object = other.m_object;
         break;
     default:
-        m_int = other.m_int; // also copies the double's bits
+        m_int = other.m_int;  // also copies the double's bits
         break;
     }
 }
@@ -182,7 +182,7 @@ static qint64 roundToInt(double d, const Value& from)
 {
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
         from.conversionError("Integer");
-    return static_cast<qint64>(std::nearbyint(d)); // default rounding: ties to even
+    return static_cast<qint64>(std::nearbyint(d));  // default rounding: ties to even
 }
 
 qint64 Value::toInt() const
@@ -535,4 +535,4 @@ QString joinLines(const QStringList& lines)
     return text;
 }
 
-} // namespace ps
+}  // namespace ps

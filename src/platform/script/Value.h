@@ -45,7 +45,7 @@ public:
     {
         if (other.m_type < Type::String) {
             m_type = other.m_type;
-            m_int = other.m_int; // the bits of every plain type
+            m_int = other.m_int;  // the bits of every plain type
         } else {
             copyFrom(other);
         }
@@ -57,7 +57,7 @@ public:
             new (&m_string) QString(std::move(other.m_string));
             other.m_string.~QString();
         } else {
-            m_int = other.m_int; // plain bits, or the array or list pointer
+            m_int = other.m_int;  // plain bits, or the array or list pointer
         }
         other.m_type = Type::Empty;
         other.m_int = 0;
@@ -90,9 +90,9 @@ public:
     static Value date(double dateTime);
     static Value object(QObject* object);
     static Value array(qint64 lowBound, qint64 count, VarType elementType);
-    static Value arrayOf(std::vector<Value> items); // 0-based, elements Variant
+    static Value arrayOf(std::vector<Value> items);  // 0-based, elements Variant
     static Value list(QObject* owner, const QByteArray& property);
-    static Value ownList(); // a new, empty list of the script's own
+    static Value ownList();  // a new, empty list of the script's own
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Type::Empty; }
@@ -111,12 +111,12 @@ public:
     ListData* listRaw() const { return m_list; }
 
     // Conversions (throw RuntimeError when impossible).
-    qint64 toInt() const; // doubles and dates round to the nearest, ties to even
+    qint64 toInt() const;  // doubles and dates round to the nearest, ties to even
     double toDouble() const;
     bool toBool() const;
-    QString toString() const; // numbers with the process's decimal separator; empty and null give ""
+    QString toString() const;  // numbers with the process's decimal separator; empty and null give ""
     double toDateTime() const;
-    QObject* toObject() const; // nil gives nullptr
+    QObject* toObject() const;  // nil gives nullptr
 
     // Converts to a declared type (assignment to a typed variable).
     Value convertedTo(VarType type) const;
@@ -163,7 +163,7 @@ struct ArrayData {
 struct ListData {
     QAtomicInt ref{1};
     QPointer<QObject> owner;
-    QByteArray property; // the property name on owner; empty for an own list
+    QByteArray property;  // the property name on owner; empty for an own list
     QStringList own;
 
     QStringList get() const;
@@ -175,4 +175,4 @@ QStringList splitLines(const QString& text);
 // A string list's Text: every line followed by CR LF.
 QString joinLines(const QStringList& lines);
 
-} // namespace ps
+}  // namespace ps

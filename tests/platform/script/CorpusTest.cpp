@@ -98,4 +98,4 @@ TEST(CorpusFolder, HoldsTheLanguageScripts)
     EXPECT_GE(corpusFiles().size(), 20u);
 }
 
-} // namespace
+}  // namespace

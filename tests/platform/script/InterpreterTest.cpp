@@ -226,4 +226,4 @@ TEST(FunctionList, StandardFunctionsAreDocumentedInTheirCategories)
     EXPECT_EQ(list.find(QStringLiteral("Now"))->category, QString::fromLatin1(ps::kCategoryDate));
 }
 
-} // namespace
+}  // namespace
