@@ -75,6 +75,7 @@ private:
     Value constantOf(ExprPtr& e);
     Value defaultOf(const TypeSpec& type, int line, int column);
     Value arrayDefault(const TypeSpec& type, int line, int column);
+    void declareConst(Scope& scope, ConstDecl& c);
     void declareProc(ProcDecl& proc);
     void bindProc(ProcDecl& proc);
     int newWithSlot();
@@ -234,14 +235,8 @@ void Binder::bindProc(ProcDecl& proc)
         locals.insert(QStringLiteral("result"), s);
         locals.insert(proc.name.toLower(), s);
     }
-    for (ConstDecl& c : proc.consts) {
-        Symbol s;
-        s.kind = Symbol::Const;
-        s.constValue = constantOf(c.value);
-        if (c.type)
-            s.constValue = s.constValue.convertedTo(c.type->type);
-        declare(locals, c.name, s, c.line, c.column);
-    }
+    for (ConstDecl& c : proc.consts)
+        declareConst(locals, c);
     for (VarDecl& v : proc.vars) {
         Symbol s;
         s.type = v.type->type;
@@ -255,6 +250,16 @@ void Binder::bindProc(ProcDecl& proc)
     proc.frameSize = static_cast<int>(proc.slotTypes.size());
     m_locals = nullptr;
     m_proc = nullptr;
+}
+
+void Binder::declareConst(Scope& scope, ConstDecl& c)
+{
+    Symbol s;
+    s.kind = Symbol::Const;
+    s.constValue = constantOf(c.value);
+    if (c.type)
+        s.constValue = s.constValue.convertedTo(c.type->type);
+    declare(scope, c.name, s, c.line, c.column);
 }
 
 int Binder::newWithSlot()
@@ -282,14 +287,8 @@ BindResult Binder::run()
     nullSymbol.constValue = Value::null();
     m_globals.insert(QStringLiteral("null"), nullSymbol);
 
-    for (ConstDecl& c : m_program.consts) {
-        Symbol s;
-        s.kind = Symbol::Const;
-        s.constValue = constantOf(c.value);
-        if (c.type)
-            s.constValue = s.constValue.convertedTo(c.type->type);
-        declare(m_globals, c.name, s, c.line, c.column);
-    }
+    for (ConstDecl& c : m_program.consts)
+        declareConst(m_globals, c);
     for (VarDecl& v : m_program.vars) {
         Symbol s;
         s.global = true;

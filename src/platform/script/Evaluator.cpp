@@ -322,14 +322,16 @@ qint64 LocalVar::evalInt(Frame& f) const
     return v.isInt() ? v.intRaw() : v.toInt();
 }
 
-void LocalVar::assign(Frame& f, Value v) const
+// Stores into a variable of a declared type, converting where needed.
+static void storeTyped(Value& target, VarType type, Value v)
 {
-    Value& target = f.locals[slot];
     if (type == VarType::Int && v.isInt() && target.isInt())
         target.setIntRaw(v.intRaw());
     else
         target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
 }
+
+void LocalVar::assign(Frame& f, Value v) const { storeTyped(f.locals[slot], type, std::move(v)); }
 
 qint64 GlobalVar::evalInt(Frame& f) const
 {
@@ -337,14 +339,7 @@ qint64 GlobalVar::evalInt(Frame& f) const
     return v.isInt() ? v.intRaw() : v.toInt();
 }
 
-void GlobalVar::assign(Frame& f, Value v) const
-{
-    Value& target = f.rt->globals[slot];
-    if (type == VarType::Int && v.isInt() && target.isInt())
-        target.setIntRaw(v.intRaw());
-    else
-        target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
-}
+void GlobalVar::assign(Frame& f, Value v) const { storeTyped(f.rt->globals[slot], type, std::move(v)); }
 
 IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
 {
