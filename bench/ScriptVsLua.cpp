@@ -1,6 +1,6 @@
 // Runs the same loop in the report script interpreter and in Lua 5.4 and
 // prints both times and their ratio (goal: the script at most 4 times Lua's
-// time). The loop: one million iterations of integer arithmetic, a string
+// time; the program fails when it misses the goal). The loop: one million iterations of integer arithmetic, a string
 // append every 100th step and a call of a registered host function.
 // Each side runs several times; the best time counts.
 
@@ -109,5 +109,5 @@ int main()
     std::printf("script loop (1e6 iterations): %.1f ms\n", scriptMs);
     std::printf("lua 5.4 loop (1e6 iterations): %.1f ms\n", luaMs);
     std::printf("ratio script/lua: %.2f (goal <= %.1f): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
-    return 0;
+    return ratio <= kGoal ? 0 : 1;
 }
