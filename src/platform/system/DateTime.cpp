@@ -58,9 +58,10 @@ QDate toDate(TDateTime value)
     if (!std::isfinite(value) || std::fabs(value) > 3e6)
         return {};
     qint64 days = static_cast<qint64>(datePart(value));
-    // A time that rounds up to the next midnight belongs to the next day.
+    // A time that rounds up to midnight belongs to the next day; the clock runs
+    // forward on days before 1899 too, whose time is the absolute fraction.
     if (std::llround(timePart(value) * kMsecsPerDay) >= 86400000)
-        days += value < 0 ? -1 : 1;
+        days += 1;
     return epochDate().addDays(days);
 }
 

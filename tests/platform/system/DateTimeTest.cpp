@@ -28,6 +28,9 @@ TEST(DateTime, TimeFractionRoundTripsToTheMillisecond)
     EXPECT_DOUBLE_EQ(fromDateTime(dt), value);
     // 23:59:59.9996 rounds to the next day rather than to an invalid time.
     EXPECT_EQ(toDateTime(encodeDate(2003, 5, 12) + 0.999999999), QDateTime(QDate(2003, 5, 13), QTime(0, 0)));
+    // Before 1899 the fraction is still the time of day: -1.9999999999 is 29.12.1899 at
+    // 23:59:59.99999..., which rounds to midnight of the 30th.
+    EXPECT_EQ(toDateTime(-1.9999999999), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
 TEST(DateTime, RejectsImpossibleDates)
