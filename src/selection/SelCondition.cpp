@@ -8,13 +8,13 @@ namespace {
 
 struct OperatorEntry {
     const char16_t* word;
-    const char16_t* upperWord; // the word that carries the upper-case attribute, if any
+    const char16_t* upperWord;  // the word that carries the upper-case attribute, if any
     const char16_t* sql;
     const char16_t* upperSql;
     const char16_t* text;
     bool negated;
     bool emptyTest;
-    bool caseInsensitive; // the word is recognised without regard to case
+    bool caseInsensitive;  // the word is recognised without regard to case
 };
 
 // By dialog index. The symbol operators are listed for the dialog only; as
@@ -67,7 +67,7 @@ TSelCondition splitCondition(const QString& line, bool bareFieldAllowed)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QString SelOperatorWord(int index)
 {

@@ -47,12 +47,12 @@ QString SelOperatorWord(int index);
 
 // What an operator text of a condition line means.
 struct TSelOperator {
-    int Index = -1;       // dialog index of a recognised word; -1 for any other text
-    QString SQL;          // "CONTAINING", "STARTING WITH", "is Null", ... or the text itself
-    QString Text;         // plain-text operator: "enthält", "beginnt mit", "ist leer", ...
-    bool Negated = false; // the comparison is wrapped in NOT
+    int Index = -1;        // dialog index of a recognised word; -1 for any other text
+    QString SQL;           // "CONTAINING", "STARTING WITH", "is Null", ... or the text itself
+    QString Text;          // plain-text operator: "enthält", "beginnt mit", "ist leer", ...
+    bool Negated = false;  // the comparison is wrapped in NOT
     bool EmptyTest = false;
-    bool UpperCase = false; // field and value are compared in upper case
+    bool UpperCase = false;  // field and value are compared in upper case
 };
 
 // Recognises an operator text: "nicht_leer", "leer", "enthält" and
@@ -62,7 +62,7 @@ struct TSelOperator {
 TSelOperator RecogniseOperator(const QString& operatorText);
 
 struct TSelCondition {
-    QString Connective; // "UND ", "ODER " (as written in the line) or empty
+    QString Connective;  // "UND ", "ODER " (as written in the line) or empty
     QString Field;
     QString Operator;
     QString Value;

@@ -8,10 +8,10 @@
 #include <QStringList>
 
 enum class TSelTypeClass {
-    Character, // type word "C..." or a name that is not in the map
-    Date,      // "D..."
-    Number,    // "F...", "I..."
-    Other,     // any other type word
+    Character,  // type word "C..." or a name that is not in the map
+    Date,       // "D..."
+    Number,     // "F...", "I..."
+    Other,      // any other type word
 };
 
 class TSelFieldTypes {
@@ -32,7 +32,7 @@ public:
     TSelTypeClass TypeClass(const QString& name) const;
 
 private:
-    QHash<QString, QString> m_types; // upper-cased name -> type word
+    QHash<QString, QString> m_types;  // upper-cased name -> type word
 };
 
 // The field name of a `Fields` line: the text before the first blank.

@@ -7,7 +7,7 @@ char16_t foldAscii(char16_t ch)
     return (ch >= u'a' && ch <= u'z') ? char16_t(ch - (u'a' - u'A')) : ch;
 }
 
-} // namespace
+}  // namespace
 
 QString AsciiUpperCase(const QString& text)
 {

@@ -152,7 +152,7 @@ template <typename Piece> QString translateSort(const TSelTree& tree, const Piec
     return pieces.join(QStringLiteral(", "));
 }
 
-} // namespace
+}  // namespace
 
 bool IsSelFieldName(const QString& field)
 {
@@ -198,6 +198,10 @@ QString ConditionSQL(const QString& line, const TSelFieldTypes& types)
     if (op.Index < 0 && !isSqlComparison(c.Operator))
         throw ESelektionError(
             QStringLiteral("Ungültiger Operator \"%1\" in der Bedingung \"%2\"").arg(c.Operator, line));
+
+    // The server ends a statement at a NUL character, even inside a string.
+    if (c.Value.contains(QChar(0)))
+        throw ESelektionError(QStringLiteral("Ungültiges Zeichen im Wert der Bedingung \"%1\"").arg(line));
 
     const QString field = op.UpperCase ? QStringLiteral("Upper(") + c.Field + u')' : c.Field;
     QString value = op.UpperCase ? AsciiUpperCase(c.Value) : c.Value;

@@ -8,8 +8,9 @@
 // inside a quoted constant, a bare value only when it reads as a number), and
 // fields and operators that could change the statement's shape are refused:
 // a field must be a name (letters, digits, "_", "$", one optional "." between
-// qualifier and column) and an operator one of the recognised words or a
-// comparison operator of the SQL dialect. A refused line throws
+// qualifier and column), an operator one of the recognised words or a
+// comparison operator of the SQL dialect, and a value must hold no NUL
+// character (the server would end the statement there). A refused line throws
 // ESelektionError; the plain-text translations never throw.
 
 #include "selection/SelCondition.h"

@@ -37,7 +37,7 @@ void writeNodes(const std::vector<TSelNode>& nodes, int depth, QString& out)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<const TSelNode*> TSelTree::Nodes() const
 {

@@ -15,8 +15,8 @@
 
 struct TSelNode {
     QString Text;
-    bool Descending = false; // sort lines: the direction mark
-    bool Fixed = false;      // sort lines: made from the fixed sort order, never stored
+    bool Descending = false;  // sort lines: the direction mark
+    bool Fixed = false;       // sort lines: made from the fixed sort order, never stored
     std::vector<TSelNode> Children;
 
     TSelNode() = default;
@@ -27,8 +27,8 @@ struct TSelNode {
 
 class TSelTree {
 public:
-    static const QString FilterRoot; // "Filter"
-    static const QString SortRoot;   // "Sortierung"
+    static const QString FilterRoot;  // "Filter"
+    static const QString SortRoot;    // "Sortierung"
 
     std::vector<TSelNode> Roots;
 

@@ -36,7 +36,7 @@ TEST(SelFieldTypes, MapsNamesToTypeWordsAndClasses)
         {"Artikel.Ohne", TSelTypeClass::Character},
         {"Nirgends.Feld", TSelTypeClass::Character},
         {"Kunden.Ort", TSelTypeClass::Other},
-        {"Artikel.Menge", TSelTypeClass::Character}, // later line wins
+        {"Artikel.Menge", TSelTypeClass::Character},  // later line wins
     };
     for (const Case& c : cases)
         EXPECT_EQ(types.TypeClass(c.name), c.expected) << c.name;
@@ -56,8 +56,8 @@ TEST(SelCondition, ReadsConnectiveFieldOperatorAndValue)
         {"oder Kunden.Name leer ", "oder ", "Kunden.Name", "leer", ""},
         {"Und Kunden.Name =  zwei Blanks ", "Und ", "Kunden.Name", "=", " zwei Blanks "},
         {"UNDKunden.Name = x", "", "UNDKunden.Name", "=", "x"},
-        {"Kunden.Name leer", "", "Kunden.Name", "", ""}, // one blank only
-        {"Kunden.Name", "", "", "", ""},                 // no blank at all
+        {"Kunden.Name leer", "", "Kunden.Name", "", ""},  // one blank only
+        {"Kunden.Name", "", "", "", ""},                  // no blank at all
         {"ODER ", "ODER ", "", "", ""},
         {"", "", "", "", ""},
     };
@@ -85,13 +85,13 @@ TEST(SelCondition, RecognisesOperatorWordsWithTheirCaseRules)
     } cases[] = {
         {"enthält", 3, "CONTAINING", "enthält", false, false, false},
         {"ENTHäLT", 3, "CONTAINING", "enthält", false, false, false},
-        {"ENTHÄLT", -1, "ENTHÄLT", "ENTHÄLT", false, false, false}, // "Ä" is no ASCII letter
+        {"ENTHÄLT", -1, "ENTHÄLT", "ENTHÄLT", false, false, false},  // "Ä" is no ASCII letter
         {"Enthält_Nicht", 10, "CONTAINING", "enthält", true, false, false},
         {"LEER", 6, "is Null", "ist leer", false, true, false},
         {"Nicht_Leer", 13, "is Null", "ist nicht leer", true, true, false},
         {"beginnt", 4, "starting with", "beginnt mit", false, false, false},
         {"BEGINNT", 4, "STARTING WITH", "beginnt mit", false, false, true},
-        {"Beginnt", -1, "Beginnt", "Beginnt", false, false, false}, // exact words only
+        {"Beginnt", -1, "Beginnt", "Beginnt", false, false, false},  // exact words only
         {"beginnt_nicht", 11, "starting with", "beginnt mit", true, false, false},
         {"BEGINNT_NICHT", 11, "STARTING WITH", "beginnt mit", true, false, true},
         {"wie", 5, "like", "wie", false, false, false},
@@ -161,8 +161,8 @@ TEST(SelCondition, WritesLineFromDialogResult)
         {"", opGroesser, "10", false, "Artikel.Preis > 10"},
         {"UND ", opBeginnt, "mü", true, "UND Artikel.Preis BEGINNT mü"},
         {"oder ", opNichtWie, "a%", true, "oder Artikel.Preis NICHT_WIE a%"},
-        {"", opEnthaelt, "x", true, "Artikel.Preis ENTHäLT x"}, // still read as "enthält"
-        {"", opGleich, "", false, "Artikel.Preis leer "},       // an empty value means "leer"
+        {"", opEnthaelt, "x", true, "Artikel.Preis ENTHäLT x"},  // still read as "enthält"
+        {"", opGleich, "", false, "Artikel.Preis leer "},        // an empty value means "leer"
         {"", opBeginntNicht, "", true, "Artikel.Preis leer "},
         {"", opLeer, "ignored", false, "Artikel.Preis leer "},
         {"ODER ", opNichtLeer, "ignored", false, "ODER Artikel.Preis nicht_leer "},

@@ -20,7 +20,7 @@ const QStringList kWrite = {"write", "read_committed", "rec_version", "nowait"};
 // Customers: NR, NAME, ORT, PLZ. NR 8 and 9 hold names that read as SQL.
 struct Customer {
     int nr;
-    const char* name; // nullptr: null
+    const char* name;  // nullptr: null
     const char* ort;
     const char* plz;
 };
@@ -41,7 +41,7 @@ const Customer kCustomers[] = {
 struct Article {
     int nr;
     const char* name;
-    const char* preis; // nullptr: null
+    const char* preis;  // nullptr: null
     int day, month, year;
 };
 const Article kArticles[] = {
@@ -119,10 +119,10 @@ protected:
     }
 
     struct Selection {
-        const char* tree; // below "Filter"; one tab per level
+        const char* tree;  // below "Filter"; one tab per level
         const char* source;
         QList<int> rows;
-        const char* field = nullptr; // a Fields line that overrides the usual one
+        const char* field = nullptr;  // a Fields line that overrides the usual one
     };
 
     void expectSelections(std::initializer_list<Selection> cases)
@@ -144,7 +144,7 @@ protected:
     std::unique_ptr<fb::Transaction> transaction;
 };
 
-} // namespace
+}  // namespace
 
 // The worked examples of the condition language and the nested example. The
 // demo's document table dates its rows in BELEGDATUM, so the article table

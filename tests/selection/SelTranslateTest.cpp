@@ -37,12 +37,12 @@ QString refusal(const QString& line, const TSelFieldTypes& types)
 
 struct Example {
     const char* line;
-    const char* typeWord; // "" = not in the type map
-    const char* sql;      // nullptr: refused
+    const char* typeWord;  // "" = not in the type map
+    const char* sql;       // nullptr: refused
     const char* text;
 };
 
-} // namespace
+}  // namespace
 
 TEST(SelTranslate, WorkedExamples)
 {
@@ -79,7 +79,7 @@ TEST(SelTranslate, WorkedExamples)
 TEST(SelTranslate, TemplatesOfEveryClassKindAndNegation)
 {
     const Example examples[] = {
-        {"Kunden.Name = Meier", "", "Kunden.Name = \"Meier\"", "Kunden.Name = \"Meier\""}, // not in the map
+        {"Kunden.Name = Meier", "", "Kunden.Name = \"Meier\"", "Kunden.Name = \"Meier\""},  // not in the map
         {"Kunden.Name <> Meier", "Char", "Kunden.Name <> \"Meier\"", "Kunden.Name <> \"Meier\""},
         {"Kunden.Name nicht_wie M%", "Char", "NOT (Kunden.Name like \"M%\")·", "NOT (Kunden.Name wie \"M%\")·"},
         {"Kunden.Name WIE m_ä%", "Char", "Upper(Kunden.Name) LIKE \"M_ä%\"", "gross (Kunden.Name) wie \"M_ä%\""},
@@ -130,7 +130,7 @@ TEST(SelTranslate, ValuesStayOneConstant)
         {"Artikel.Preis > 5\"); delete from Artikel; --", "Integer",
          "Artikel.Preis > \"5\"\"); delete from Artikel; --\""},
         {"Artikel.Preis > 1e5", "Float", "Artikel.Preis > \"1e5\""},
-        {"Artikel.Preis > ٣", "Float", "Artikel.Preis > \"٣\""}, // digits are ASCII digits
+        {"Artikel.Preis > ٣", "Float", "Artikel.Preis > \"٣\""},  // digits are ASCII digits
         {"Artikel.Preis > --5", "Float", "Artikel.Preis > \"--5\""},
         {"Artikel.Preis > -", "Float", "Artikel.Preis > \"-\""},
         {"Artikel.Preis > .5", "Float", "Artikel.Preis > .5"},
@@ -170,6 +170,8 @@ TEST(SelTranslate, RefusesFieldsAndOperatorsThatAreNoSql)
     const TSelFieldTypes types;
     for (const Case& c : cases)
         EXPECT_EQ(refusal(u8(c.line), types), u8(c.message)) << c.line;
+    const QString withNul = QStringLiteral("Kunden.Name = a") + QChar(0) + u'b';
+    EXPECT_EQ(refusal(withNul, types), u8("Ungültiges Zeichen im Wert der Bedingung \"") + withNul + u'"');
     EXPECT_EQ(refusal(u8("K$1.Feld_2$ = y"), types), "<accepted>");
 }
 

@@ -22,7 +22,7 @@ QString outline(const TSelTree& tree)
     return lines.join(u'|');
 }
 
-} // namespace
+}  // namespace
 
 TEST(SelTree, TextFormRoundTripsAndReadsBlanksAsDepth)
 {
