@@ -18,7 +18,7 @@ const QStringList kReadParams = {QStringLiteral("rec_version"), QStringLiteral("
 const QStringList kWriteParams = {QStringLiteral("rec_version"), QStringLiteral("nowait"),
                                   QStringLiteral("read_committed"), QStringLiteral("write")};
 
-} // namespace
+}  // namespace
 
 TsCustomTable::TsCustomTable(QObject* owner) : ds::MemTable(owner) {}
 

@@ -42,7 +42,7 @@ namespace fb {
 class Connection;
 class Statement;
 class Transaction;
-} // namespace fb
+}  // namespace fb
 
 class TsCustomTable : public ds::MemTable {
     Q_OBJECT
@@ -139,6 +139,13 @@ public:
     void SetFiltered(bool filtered) override;
     void Post() override;
     void Loaded() override;
+    // Positions the table on the first row whose KeyFields are at or after
+    // KeyValues in their order, searched in the database; the located
+    // columns become the table's order. True when that row matches exactly.
+    // A closed table is opened there (the result is then false).
+    bool Locate(const QString& keyFields, const QVariant& keyValues, ds::LocateOptions options) override;
+    bool HeldRowsAtStart() const override { return !m_sqlMode || !Opened || DbBof; }
+    bool HeldRowsAtEnd() const override { return !m_sqlMode || !Opened || DbEof; }
     bool IsSequenced() const override { return false; }
     // Refreshes the display from the rows as they are (no new reading).
     void RefreshView();
@@ -163,6 +170,8 @@ protected:
     void InternalRefresh() override;
     void CursorToStart() override;
     void CursorToEnd() override;
+    bool CursorNext() override;
+    bool CursorPrior() override;
     void MasterChanged() override;
     void MasterDisabled() override {}
     bool FiltersByMaster() const override { return false; }
@@ -195,8 +204,17 @@ private:
     void SetReadParams(int position);
     QVariant RowValue(int position, const QString& column) const;
     void AddFetchedRow(bool append);
-    void ReadAll();
     void CloseRead();
+
+    // paging (sTablePaging.cpp)
+    // Runs the read statement anew and takes its first row into the window.
+    // Mode 0 normal, 1 locate, 2 refresh (the window is replaced).
+    bool Fetch(bool forward, bool reverse, bool useBoundary, int mode);
+    // The window row whose key starts the next fetch, and the rows to skip.
+    bool FindBoundary(bool forward, int& position, int& skip) const;
+    // Cuts the window back to about Bufferchunks rows at a key change.
+    void TrimWindow(bool atEnd);
+    bool RowsDiffer(int a, int b) const;
     bool WalkMaster();
 
     // connection objects
@@ -230,13 +248,13 @@ private:
 
     // statement state
     bool m_sqlMode = true;
-    QVector<QPair<QString, QString>> IndexList; // "unique,type,name" -> "COL1,COL2"
+    QVector<QPair<QString, QString>> IndexList;  // "unique,type,name" -> "COL1,COL2"
     QVector<OrderField> m_orderFields;
-    QString m_orderText; // the order the conditions were last built for
+    QString m_orderText;  // the order the conditions were last built for
     QString m_baseSQL;
     QVector<NamedCondition> m_conditions;
-    QVector<int> m_columnField; // read statement column -> field index, -1: none
-    QVector<bool> m_columnTrim; // fixed-length text columns lose trailing blanks
+    QVector<int> m_columnField;  // read statement column -> field index, -1: none
+    QVector<bool> m_columnTrim;  // fixed-length text columns lose trailing blanks
 
     // writing (record editing and locking)
     QString InsertSQL, UpdateSQL, DeleteSQL, KeyWhere;
@@ -259,6 +277,8 @@ private:
     int Direction = -1;
     bool InInternalOp = false;
     bool InRefresh = false;
+    QString m_refreshFields;    // while a refresh reads: the order columns and
+    QVariantList m_refreshKey;  // their values in the window's first row
 };
 
 using TsOpenOption = TsCustomTable::TsOpenOption;

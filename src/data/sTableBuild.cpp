@@ -80,7 +80,7 @@ const QStringList kOwnConditions = {QStringLiteral("NEXTRECORD"), QStringLiteral
                                     QStringLiteral("LOCATERECORD"), QStringLiteral("SATZARTEN"),
                                     QStringLiteral("MATCHCODE")};
 
-} // namespace
+}  // namespace
 
 // ---- the read statement ---------------------------------------------------------------
 
@@ -236,7 +236,8 @@ void TsCustomTable::BuildConditions(const QString& orderText)
     QStringList items;
     SplitQuoted(text, QLatin1Char(','), items, false);
     for (const QString& item : items) {
-        QStringList words = item.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QStringList words = item.split(blanks, Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
         if (!FindField(words[0]) && !FieldDefs().Find(words[0])) {

@@ -35,7 +35,8 @@ void TsCustomTable::SetReadParams(int position)
         else if (const ds::Param* kind = m_satzarten.FindParam(name))
             value = kind->value;
         else if (name.startsWith(QLatin1String("L$O$")))
-            value = NamedItem(LocateValues, name.mid(4), LocateFields);
+            value = m_refreshFields.isEmpty() ? NamedItem(LocateValues, name.mid(4), LocateFields)
+                                              : NamedItem(m_refreshKey, name.mid(4), m_refreshFields);
         else if (const ds::Param* param = m_params.FindParam(name))
             value = param->value;
         else
@@ -94,55 +95,4 @@ void TsCustomTable::AddFetchedRow(bool append)
     }
     InsertRow(append ? RowCount() : 0, std::move(values));
     Fire(OnCalcRecord);
-}
-
-void TsCustomTable::ReadAll()
-{
-    CloseRead();
-    SwitchCondition(QStringLiteral("NEXTRECORD"), false);
-    SwitchCondition(QStringLiteral("PRIORRECORD"), false);
-    SwitchCondition(QStringLiteral("LOCATERECORD"), false);
-    SwitchCondition(QStringLiteral("FILTER"), Filtered());
-    try {
-        PrepareRead(ReadStatementText(0, false));
-        SetReadParams(0);
-        RunStatement(*ReadQuery);
-        ClearRows();
-        while (ReadQuery->fetch())
-            AddFetchedRow(true);
-    } catch (...) {
-        CloseRead();
-        throw;
-    }
-    CloseRead();
-    DbBof = DbEof = true;
-}
-
-void TsCustomTable::CursorToStart()
-{
-    if (m_sqlMode && Opened && !InInternalOp) {
-        ds::ControlsDisabled disabled(*this);
-        ReadAll();
-    }
-    ds::MemTable::CursorToStart();
-}
-
-void TsCustomTable::CursorToEnd()
-{
-    if (m_sqlMode && Opened && !InInternalOp) {
-        ds::ControlsDisabled disabled(*this);
-        ReadAll();
-    }
-    ds::MemTable::CursorToEnd();
-}
-
-void TsCustomTable::InternalRefresh()
-{
-    if (InRefresh || !m_sqlMode || !Opened) {
-        ds::MemTable::InternalRefresh();
-        return;
-    }
-    int keep = Cur();
-    ReadAll();
-    SetCur(std::min(keep, RowCount() - 1));
 }

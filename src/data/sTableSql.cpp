@@ -128,7 +128,7 @@ QString WithoutTerminator(QString text)
 const QStringList kAfterWhere = {QStringLiteral("HAVING"), QStringLiteral("PLAN"), QStringLiteral("ROWS"),
                                  QStringLiteral("UNION")};
 
-} // namespace
+}  // namespace
 
 QString OrderByClause(const QString& sql)
 {
@@ -217,4 +217,4 @@ QString QuotedLiteral(const QString& text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-} // namespace tsql
+}  // namespace tsql

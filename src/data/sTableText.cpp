@@ -105,7 +105,7 @@ QStringList HeaderItems(const QString& text, int headerEnd)
     return items;
 }
 
-} // namespace
+}  // namespace
 
 QString TableToText(ds::MemTable& table)
 {

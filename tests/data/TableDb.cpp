@@ -64,7 +64,7 @@ void CreateTables(fb::Connection& c)
              "Zeile 1\r\nZeile 2", QByteArray("\x01\x02\x03", 3)});
 }
 
-} // namespace
+}  // namespace
 
 void TableDbTest::SetUpTestSuite()
 {
@@ -109,4 +109,4 @@ Dialect3Db::Dialect3Db() : db({demo::DemoSize::none(), false, 3})
             {qint64(9007199254740993LL), 1.5, 2.5, 0.75, sys::encodeDate(2003, 5, 12), true});
 }
 
-} // namespace tabledb
+}  // namespace tabledb

@@ -9,9 +9,9 @@ namespace {
 struct ClauseCase {
     const char* name;
     const char* sql;
-    const char* orderBy;   // OrderByClause
-    const char* reordered; // ReplaceOrderBy(sql, "NR desc")
-    const char* narrowed;  // AddConditions(sql, {"A = 1", "B = 2"})
+    const char* orderBy;    // OrderByClause
+    const char* reordered;  // ReplaceOrderBy(sql, "NR desc")
+    const char* narrowed;   // AddConditions(sql, {"A = 1", "B = 2"})
 };
 
 void PrintTo(const ClauseCase& c, std::ostream* os)
@@ -76,4 +76,4 @@ TEST(TableSql, NamesAndLiterals)
     EXPECT_EQ(QuotedLiteral(""), "\"\"");
 }
 
-} // namespace
+}  // namespace

@@ -82,7 +82,7 @@ TEST(TableText, RoundTripKeepsEveryRowAndValueOfTheListedTypes)
     source.First();
     source.Next();
     QString text = TableToText(source);
-    EXPECT_EQ(source.RecNo(), 2); // writing does not move the table
+    EXPECT_EQ(source.RecNo(), 2);  // writing does not move the table
     EXPECT_TRUE(
         text.startsWith(Line({"T=C11", "S=S", "W=S", "I=I", "B=B", "F=F", "C=F", "D=D", "Z=D", "DT=D", "M=M"})));
 
@@ -100,7 +100,7 @@ TEST(TableText, RoundTripKeepsEveryRowAndValueOfTheListedTypes)
             QVariant expected = field->Convert(r == 2 ? nullsReadBack[i] : rows[r][i]);
             EXPECT_EQ(field->Value(), expected) << "row " << r << " field " << field->FieldName().toStdString();
         }
-        EXPECT_TRUE(same.FieldByName("L").IsNull()); // left out of the text
+        EXPECT_TRUE(same.FieldByName("L").IsNull());  // left out of the text
         EXPECT_TRUE(same.FieldByName("X").IsNull());
     }
 }
@@ -155,7 +155,7 @@ TEST(TableText, SkipsUnknownFieldsAndExtraItemsAndReplacesTheRows)
     EXPECT_EQ(table.FieldByName("NAME").AsString(), "Meier");
     EXPECT_EQ(table.FieldByName("NR").AsInteger(), 12);
     EXPECT_EQ(table.FindField("ORT"), nullptr);
-    EXPECT_NE(table.FieldDefs().Find("ORT"), nullptr); // added for the next opening
+    EXPECT_NE(table.FieldDefs().Find("ORT"), nullptr);  // added for the next opening
     table.Next();
     EXPECT_EQ(table.FieldByName("NAME").AsString(), "Abele");
     EXPECT_TRUE(table.FieldByName("NR").IsNull());
@@ -183,4 +183,4 @@ TEST(TableText, BytesConvertThroughWindows1252)
     EXPECT_EQ(TableTextToBytes(text), bytes);
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,7 @@ TEST_F(TsTableStatements, MakesThePagingConditionsWithTheirExactBlanks)
     EXPECT_FALSE(table.OrderFields()[1].descending);
     EXPECT_EQ(table.ConditionText("NEXTRECORD"), "(NAME <  :P$O$NAME) or (NR >  :P$O$NR and NAME =  :P$O$NAME)");
 
-    table.BuildConditions("NAME, UPPER(ORT)"); // not a field: no paging
+    table.BuildConditions("NAME, UPPER(ORT)");  // not a field: no paging
     EXPECT_TRUE(table.OrderFields().isEmpty());
     EXPECT_TRUE(table.ConditionText("NEXTRECORD").isEmpty());
 }
@@ -69,7 +69,7 @@ TEST_F(TsTableStatements, UniDirectionalMakesNoPagingConditions)
     table.Open();
     EXPECT_TRUE(table.OrderFields().isEmpty());
     EXPECT_TRUE(table.ConditionText("NEXTRECORD").isEmpty());
-    EXPECT_EQ(table.RecordCount(), 7);
+    EXPECT_EQ(Numbers(table), QList<int>({1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(TsTableStatements, FindsTheUniqueAscendingIndexWhoseNameSortsFirst)
@@ -121,7 +121,7 @@ TEST_F(TsTableStatements, ReportsMissingConnectionAndStatement)
     EXPECT_FALSE(table.Active());
 
     BasisDef->DefaultDatabase = connection.get();
-    TsTable empty; // takes the environment's connection
+    TsTable empty;  // takes the environment's connection
     try {
         empty.Open();
         FAIL() << "opened without a statement";
@@ -160,7 +160,7 @@ TEST_F(TsTableStatements, ListsFieldNamesOfAClosedTableAndChecksKeyFields)
     table.GetFieldNames(names);
     EXPECT_EQ(names, QStringList({"NR", "POS", "NAME", "PREIS"}));
     EXPECT_FALSE(table.Active());
-    EXPECT_TRUE(table.KeyFieldsExist("GIBTSNICHT")); // closed: anything goes
+    EXPECT_TRUE(table.KeyFieldsExist("GIBTSNICHT"));  // closed: anything goes
     table.Open();
     EXPECT_TRUE(table.KeyFieldsExist("NR;NAME"));
     EXPECT_FALSE(table.KeyFieldsExist("NR;GIBTSNICHT"));
@@ -210,7 +210,7 @@ TEST_F(TsTableConditions, FilterAndMatchCodeSwitchOnAndOff)
     TsTable table;
     table.SetDatabase(connection.get());
     table.SetTablename("KUNDEN");
-    table.SetFilterText("ORT = \"Lahr\""); // set before opening: it stays
+    table.SetFilterText("ORT = \"Lahr\"");  // set before opening: it stays
     table.Open();
     EXPECT_EQ(Numbers(table), QList<int>({1, 2, 3, 4, 5, 6, 7}));
     table.SetFiltered(true);
@@ -218,14 +218,14 @@ TEST_F(TsTableConditions, FilterAndMatchCodeSwitchOnAndOff)
     int refreshes = 0;
     table.AfterRefresh = [&refreshes](DataSet&) { ++refreshes; };
     table.SetFilterText("ORT = \"Lahr\"");
-    EXPECT_EQ(refreshes, 0); // the same text again reads nothing
+    EXPECT_EQ(refreshes, 0);  // the same text again reads nothing
     table.SetFiltered(false);
     EXPECT_EQ(Numbers(table).size(), 7);
 
     table.SetMatchcode("SUU_NAME;ORT", "Mei-Lan");
     EXPECT_EQ(table.ConditionText("MATCHCODE"), "(Upper (NAME) Starting with \"MEI\") and (ORT = \"Lan\")");
     EXPECT_EQ(Numbers(table), QList<int>({3, 4}));
-    table.SetFiltered(true); // both at once
+    table.SetFiltered(true);  // both at once
     EXPECT_TRUE(Numbers(table).isEmpty());
     table.SetFiltered(false);
     table.SetMatchcode("", "");
@@ -334,7 +334,7 @@ TEST_F(TsTableConditions, TheDetailReadsItsRowsAgainWhenTheMasterMoves)
     EXPECT_EQ(Numbers(detail, "BELEGNR"), QList<int>({102}));
     master.Next();
     EXPECT_TRUE(detail.IsEmpty());
-    master.Close(); // a master going away changes nothing
+    master.Close();  // a master going away changes nothing
     EXPECT_EQ(detail.Satzarten().ParamByName("KUNDENNR").value.toInt(), 3);
 }
 
@@ -366,7 +366,7 @@ TEST_F(TsTableStatements, GivesEveryColumnTypeItsField)
         EXPECT_EQ(field.Size(), e.size) << e.column;
         EXPECT_EQ(field.Decimals(), e.decimals) << e.column;
     }
-    EXPECT_EQ(table.FieldByName("C").AsString(), "ab"); // fixed-length text without its blanks
+    EXPECT_EQ(table.FieldByName("C").AsString(), "ab");  // fixed-length text without its blanks
     EXPECT_EQ(table.FieldByName("SN").AsFloat(), 12.5);
     EXPECT_EQ(table.FieldByName("N2").AsFloat(), 1234.56);
     EXPECT_EQ(table.FieldByName("TS").AsDateTime(), sys::encodeDate(2003, 5, 12) + 0.5);
@@ -385,7 +385,7 @@ TEST(TsTableDialect3, GivesTheDialect3TypesTheirFields)
         {"L", FieldType::LargeInt, 0, 0}, {"N18", FieldType::BCD, 0, 2}, {"N18X", FieldType::Float, 0, 0},
         {"TM", FieldType::Time, 0, 0},    {"DA", FieldType::Date, 0, 0},
     };
-    ASSERT_EQ(table.FieldCount(), int(std::size(expected))); // the Boolean column gets no field
+    ASSERT_EQ(table.FieldCount(), int(std::size(expected)));  // the Boolean column gets no field
     for (const TypeExpectation& e : expected) {
         EXPECT_EQ(table.FieldByName(e.column).DataType(), e.type) << e.column;
         EXPECT_EQ(table.FieldByName(e.column).Decimals(), e.decimals) << e.column;
@@ -395,4 +395,4 @@ TEST(TsTableDialect3, GivesTheDialect3TypesTheirFields)
     EXPECT_EQ(table.FieldByName("DA").AsDateTime(), sys::encodeDate(2003, 5, 12));
 }
 
-} // namespace
+}  // namespace

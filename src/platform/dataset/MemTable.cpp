@@ -15,7 +15,8 @@ const QString kSortIndex = QStringLiteral("__SORT__");
 QStringList SplitFieldNames(const QString& names)
 {
     QStringList result;
-    for (QString name : names.split(QRegularExpression(QStringLiteral("[;,]")))) {
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    for (QString name : names.split(separators)) {
         name = name.trimmed();
         if (!name.isEmpty())
             result << name;
@@ -666,4 +667,4 @@ void MemTable::MasterDisabled()
     First();
 }
 
-} // namespace ds
+}  // namespace ds
