@@ -32,4 +32,4 @@ bool IsColumnName(const QString& name);
 // The text as a double-quoted SQL string literal (embedded quotes doubled).
 QString QuotedLiteral(const QString& text);
 
-} // namespace tsql
+}  // namespace tsql

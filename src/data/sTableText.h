@@ -30,8 +30,8 @@ namespace ds {
 class MemTable;
 }
 
-inline constexpr QChar kTableItemEnd = QChar(0x00A6); // ¦
-inline constexpr QChar kTableLineEnd = QChar(0x00FF); // ÿ
+inline constexpr QChar kTableItemEnd = QChar(0x00A6);  // ¦
+inline constexpr QChar kTableLineEnd = QChar(0x00FF);  // ÿ
 
 // The table's structure and all its rows; the current row stays current.
 QString TableToText(ds::MemTable& table);

@@ -586,4 +586,4 @@ void DataSet::DetachSource(DataSource* source)
     std::erase(m_dataSources, source);
 }
 
-} // namespace ds
+}  // namespace ds

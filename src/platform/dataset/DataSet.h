@@ -71,8 +71,8 @@ public:
     const ds::FieldDefList& FieldDefs() const { return m_fieldDefs; }
     int FieldCount() const { return int(m_fields.size()); }
     ds::Field* Fields(int index) const { return m_fields.at(size_t(index)).get(); }
-    ds::Field* FindField(const QString& name) const;   // nullptr when there is none
-    ds::Field& FieldByName(const QString& name) const; // ds::Error when there is none
+    ds::Field* FindField(const QString& name) const;    // nullptr when there is none
+    ds::Field& FieldByName(const QString& name) const;  // ds::Error when there is none
     // Field names of an open dataset, else the names of its definitions.
     virtual void GetFieldNames(QStringList& list);
 
@@ -96,7 +96,7 @@ public:
 
     // ---- bookmarks
     Bookmark GetBookmark() const;
-    void GotoBookmark(Bookmark bookmark); // ds::Error when the record is gone
+    void GotoBookmark(Bookmark bookmark);  // ds::Error when the record is gone
     virtual bool BookmarkValid(Bookmark bookmark) const;
 
     // ---- editing
@@ -281,4 +281,4 @@ private:
     DataSet& m_dataSet;
 };
 
-} // namespace ds
+}  // namespace ds

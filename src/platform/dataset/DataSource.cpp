@@ -222,4 +222,4 @@ void DataLink::DataEvent(ds::DataEvent event, const void* info)
     }
 }
 
-} // namespace ds
+}  // namespace ds

@@ -52,7 +52,7 @@ public:
     const std::vector<DataLink*>& DataLinks() const { return m_links; }
 
     std::function<void(DataSource&)> OnStateChange;
-    std::function<void(DataSource&, Field*)> OnDataChange; // record change, scroll, dataset change
+    std::function<void(DataSource&, Field*)> OnDataChange;  // record change, scroll, dataset change
     std::function<void(DataSource&)> OnUpdateData;
 
 private:
@@ -127,4 +127,4 @@ struct RowsChangeInfo {
     int last;
 };
 
-} // namespace ds
+}  // namespace ds

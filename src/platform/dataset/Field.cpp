@@ -415,7 +415,7 @@ QVariant ToDate(const QVariant& value, FieldType type, const QString& fieldName)
     return QVariant(number);
 }
 
-} // namespace
+}  // namespace
 
 QVariant Field::Convert(const QVariant& value) const
 {
@@ -496,4 +496,4 @@ QString Field::ValueDisplayText(const QVariant& value) const
     return ValueText(value);
 }
 
-} // namespace ds
+}  // namespace ds

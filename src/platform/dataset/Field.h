@@ -56,17 +56,17 @@ enum class FieldType {
 };
 
 QString FieldTypeName(FieldType type);
-bool IsTextType(FieldType type);    // String, FixedChar
-bool IsIntegerType(FieldType type); // SmallInt, Integer, Word, AutoInc, LargeInt
-bool IsFloatType(FieldType type);   // Float, Currency, BCD
-bool IsDateType(FieldType type);    // Date, Time, DateTime
-bool IsBlobType(FieldType type);    // Memo, FmtMemo, Blob
+bool IsTextType(FieldType type);     // String, FixedChar
+bool IsIntegerType(FieldType type);  // SmallInt, Integer, Word, AutoInc, LargeInt
+bool IsFloatType(FieldType type);    // Float, Currency, BCD
+bool IsDateType(FieldType type);     // Date, Time, DateTime
+bool IsBlobType(FieldType type);     // Memo, FmtMemo, Blob
 
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;     // characters of a text field; 8 for a binary blob
-    int decimals = 0; // places of a BCD field
+    int size = 0;      // characters of a text field; 8 for a binary blob
+    int decimals = 0;  // places of a BCD field
     bool required = false;
 };
 
@@ -103,8 +103,8 @@ public:
     int DataSize() const;
     int Decimals() const { return m_def.decimals; }
     bool Required() const { return m_def.required; }
-    int Index() const { return m_index; }       // position in the dataset's field list, from 0
-    int FieldNo() const { return m_index + 1; } // the same from 1
+    int Index() const { return m_index; }        // position in the dataset's field list, from 0
+    int FieldNo() const { return m_index + 1; }  // the same from 1
     bool IsBlob() const { return IsBlobType(m_def.type); }
 
     bool Visible() const { return m_visible; }
@@ -175,4 +175,4 @@ private:
     QString m_displayFormat;
 };
 
-} // namespace ds
+}  // namespace ds

@@ -168,7 +168,7 @@ private:
         IndexOptions options;
         QString descFields;
     };
-    std::map<QString, IndexDef> m_indexDefs; // by upper-case name
+    std::map<QString, IndexDef> m_indexDefs;  // by upper-case name
     QString m_indexName;
     bool m_hasIndex = false;
     Index m_index;
@@ -188,4 +188,4 @@ QStringList SplitFieldNames(const QString& names);
 // The values of a key as a list: a list stays, anything else is one value.
 QVariantList KeyValueList(const QVariant& values);
 
-} // namespace ds
+}  // namespace ds

@@ -18,7 +18,7 @@ bool SameParam(const Param& a, const Param& b)
     return a.name == b.name && a.value == b.value && a.dataType == b.dataType && a.paramType == b.paramType;
 }
 
-} // namespace
+}  // namespace
 
 Param& ParamList::Add(const QString& name, const QVariant& value, ParamType type)
 {
@@ -90,4 +90,4 @@ bool ParamList::operator==(const ParamList& other) const
     return true;
 }
 
-} // namespace ds
+}  // namespace ds

@@ -17,7 +17,7 @@ enum class ParamType { Unknown, Input, Output, InputOutput, Result };
 
 struct Param {
     QString name;
-    QVariant value; // invalid: null
+    QVariant value;  // invalid: null
     FieldType dataType = FieldType::Unknown;
     ParamType paramType = ParamType::Input;
     bool bound = false;
@@ -54,4 +54,4 @@ private:
     QVector<Param> m_params;
 };
 
-} // namespace ds
+}  // namespace ds

@@ -42,7 +42,7 @@ QIcon MarkerIcon(TableModel::SortMarker marker)
     return icon;
 }
 
-} // namespace
+}  // namespace
 
 TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent), m_link(*this) {}
 
@@ -371,4 +371,4 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     }
 }
 
-} // namespace ds
+}  // namespace ds

@@ -105,12 +105,12 @@ private:
     void EndPendingReset();
 
     Link m_link;
-    QVector<QString> m_columns;           // field names of the visible fields, in order
-    QHash<QString, SortMarker> m_markers; // by upper-case field name
+    QVector<QString> m_columns;            // field names of the visible fields, in order
+    QHash<QString, SortMarker> m_markers;  // by upper-case field name
     int m_rowCount = 0;
     int m_lastCurrentRow = -1;
     bool m_resetPending = false;
     bool m_fetchQueued = false;
 };
 
-} // namespace ds
+}  // namespace ds

@@ -22,16 +22,16 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // What a dataset tells its data sources and, through them, its data links.
 enum class DataEvent {
-    FieldChange,     // a field of the current record got a new value (info: the field)
-    RecordChange,    // the current record changed as a whole
-    DataSetChange,   // anything may have changed: re-read everything
-    DataSetScroll,   // the current record moved (info: distance)
-    LayoutChange,    // fields were added, removed or changed their look
-    UpdateRecord,    // controls must write pending text into their fields
-    UpdateState,     // the state changed (open, close, edit, insert, browse)
-    CheckBrowseMode, // a state change is about to happen
-    FocusControl,    // a control showing the given field should take the focus
-    RowsChange,      // the rows held in memory change (see RowChange); sent also while controls are disabled
+    FieldChange,      // a field of the current record got a new value (info: the field)
+    RecordChange,     // the current record changed as a whole
+    DataSetChange,    // anything may have changed: re-read everything
+    DataSetScroll,    // the current record moved (info: distance)
+    LayoutChange,     // fields were added, removed or changed their look
+    UpdateRecord,     // controls must write pending text into their fields
+    UpdateState,      // the state changed (open, close, edit, insert, browse)
+    CheckBrowseMode,  // a state change is about to happen
+    FocusControl,     // a control showing the given field should take the focus
+    RowsChange,       // the rows held in memory change (see RowChange); sent also while controls are disabled
 };
 
 // The kinds of change of the rows a dataset holds in memory. Every Begin*
@@ -75,4 +75,4 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-} // namespace ds
+}  // namespace ds

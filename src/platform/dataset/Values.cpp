@@ -51,7 +51,7 @@ int CompareTexts(const QString& a, const QString& b, bool caseInsensitive)
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
-} // namespace
+}  // namespace
 
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
@@ -81,4 +81,4 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     return CompareTexts(a.toString(), b.toString(), caseInsensitive);
 }
 
-} // namespace ds
+}  // namespace ds

@@ -24,4 +24,4 @@ inline bool SameValue(const QVariant& a, const QVariant& b)
 // True for the QVariant types that carry a number (including bool).
 bool IsNumberVariant(const QVariant& value);
 
-} // namespace ds
+}  // namespace ds

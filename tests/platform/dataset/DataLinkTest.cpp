@@ -30,13 +30,13 @@ TEST(DataLink, FollowsOpeningEditingPostingAndClosing)
     f.table->Next();
     f.table->Close();
     f.table->Open();
-    EXPECT_EQ(f.link.log, QStringList({"check", "editing", "changed",           // append
-                                       "record:NAME",                           // a value
-                                       "update", "check", "editing", "changed", // post
-                                       "check", "changed",                      // first
-                                       "check", "scrolled:1",                   // next
-                                       "active",                                // close
-                                       "active"}));                             // open
+    EXPECT_EQ(f.link.log, QStringList({"check", "editing", "changed",            // append
+                                       "record:NAME",                            // a value
+                                       "update", "check", "editing", "changed",  // post
+                                       "check", "changed",                       // first
+                                       "check", "scrolled:1",                    // next
+                                       "active",                                 // close
+                                       "active"}));                              // open
 }
 
 TEST(DataLink, DisabledControlsHearNothingUntilEnabledOnce)
@@ -50,7 +50,7 @@ TEST(DataLink, DisabledControlsHearNothingUntilEnabledOnce)
     EXPECT_TRUE(f.link.log.isEmpty());
     f.table->EnableControls();
     EXPECT_EQ(f.link.log, QStringList({"editing", "changed"}));
-    f.table->EnableControls(); // unbalanced: no effect
+    f.table->EnableControls();  // unbalanced: no effect
     EXPECT_EQ(f.link.log.size(), 2);
 }
 
@@ -151,4 +151,4 @@ TEST(DataSource, TellsItsOwnerAboutStateAndData)
     EXPECT_EQ(f.table->BufferCount(), 12);
 }
 
-} // namespace
+}  // namespace

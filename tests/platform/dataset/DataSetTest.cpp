@@ -24,7 +24,7 @@ TEST(DataSetNavigation, WalksForwardAndBackWithBofAndEof)
     table->Next();
     EXPECT_FALSE(table->Bof());
     table->Next();
-    table->Next(); // past the last: stays on it
+    table->Next();  // past the last: stays on it
     EXPECT_TRUE(table->Eof());
     EXPECT_EQ(table->FieldByName("NR").AsInteger(), 3);
 
@@ -146,7 +146,7 @@ TEST(DataSetEditing, MovingAwayPostsAChangedRecordAndCancelsAnUnchangedOne)
     EXPECT_EQ(table->FieldByName("NAME").AsString(), "Maier");
 
     table->Append();
-    table->Next(); // nothing typed: the new record is dropped
+    table->Next();  // nothing typed: the new record is dropped
     EXPECT_EQ(table->RecordCount(), 3);
 }
 
@@ -184,7 +184,7 @@ TEST(DataSetEvents, FireInTheOrderOfTheOperation)
     table->AfterCancel = note("AfterCancel");
 
     table->Append();
-    EXPECT_FALSE(table->Modified()); // values of the new-record event are no user change
+    EXPECT_FALSE(table->Modified());  // values of the new-record event are no user change
     EXPECT_EQ(table->FieldByName("ORT").AsString(), "Lahr");
     table->FieldByName("NR").SetValue(4);
     table->Post();
@@ -295,4 +295,4 @@ TEST(DataSetOpen, StreamedActiveOpensWhenLoaded)
     EXPECT_TRUE(table.Active());
 }
 
-} // namespace
+}  // namespace

@@ -13,9 +13,9 @@ struct ConversionCase {
     FieldType type;
     int size;
     int decimals;
-    QVariant input;    // given to SetValue (a QString goes through SetAsString)
-    QVariant expected; // stored value; invalid: null
-    QString text;      // AsString afterwards
+    QVariant input;     // given to SetValue (a QString goes through SetAsString)
+    QVariant expected;  // stored value; invalid: null
+    QString text;       // AsString afterwards
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os)
@@ -47,7 +47,7 @@ TEST_P(FieldConversion, StoresTheTypedValueAndShowsItUnderTheProcessFormats)
     EXPECT_EQ(field.AsString(), c.text);
 }
 
-const double kDate = 37753; // 12.05.2003
+const double kDate = 37753;  // 12.05.2003
 
 INSTANTIATE_TEST_SUITE_P(
     Types, FieldConversion,
@@ -138,4 +138,4 @@ TEST(Field, NumbersAndSizesFollowTheDefinitions)
     EXPECT_EQ(names, QStringList({"NAME", "NR"}));
 }
 
-} // namespace
+}  // namespace

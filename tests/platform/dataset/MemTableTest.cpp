@@ -46,7 +46,7 @@ TEST(MemTableSort, NamedIndexesWithSingleDescendingFields)
 TEST(MemTableSort, TheCurrentRecordStaysCurrentAndPostedRowsFindTheirPlace)
 {
     auto table = FivePeople();
-    table->SetRecNo(3); // Abele
+    table->SetRecNo(3);  // Abele
     table->SortOn("NAME");
     EXPECT_EQ(table->FieldByName("NR").AsInteger(), 3);
     EXPECT_EQ(table->RecNo(), 1);
@@ -61,7 +61,7 @@ TEST(MemTableSort, TheCurrentRecordStaysCurrentAndPostedRowsFindTheirPlace)
     table->Edit();
     table->FieldByName("NAME").SetValue("Zander");
     table->Post();
-    EXPECT_EQ(table->RecNo(), 5); // "Zander" sorts before "huber"
+    EXPECT_EQ(table->RecNo(), 5);  // "Zander" sorts before "huber"
     EXPECT_EQ(Numbers(*table), QList<int>({3, 4, 1, 5, 6, 2}));
 }
 
@@ -87,7 +87,7 @@ TEST(MemTableSearch, LocateMovesAndLookupReads)
         const char* fields;
         QVariant values;
         LocateOptions options;
-        int found; // NR of the record found, 0: none
+        int found;  // NR of the record found, 0: none
     };
     const Case cases[] = {
         {"NAME", "Huber", {}, 4},
@@ -189,4 +189,4 @@ TEST(MemTableWindow, APagedSubclassShowsEveryRecordWhileHoldingOnlyItsWindow)
     EXPECT_EQ(mostHeld, 5);
 }
 
-} // namespace
+}  // namespace

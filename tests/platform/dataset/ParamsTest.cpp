@@ -26,5 +26,5 @@ TEST(ParamList, ParamsCompareByNameValueAndKind)
     b.At(0).paramType = ParamType::Result;
     EXPECT_FALSE(a == b);
     a.At(0).value = 1.5;
-    EXPECT_EQ(a.At(0).AsString(), "1,5"); // the process formats
+    EXPECT_EQ(a.At(0).AsString(), "1,5");  // the process formats
 }

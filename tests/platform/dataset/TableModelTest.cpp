@@ -65,7 +65,7 @@ TEST(TableModel, FollowsInsertsDeletesAndEditsOfTheDataset)
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(g.model.rowCount(), 4);
     g.table->FieldByName("NAME").SetValue("Zeller");
-    EXPECT_EQ(g.Cell(1, 1), "Zeller"); // the edit buffer shows while inserting
+    EXPECT_EQ(g.Cell(1, 1), "Zeller");  // the edit buffer shows while inserting
     g.table->Post();
     g.table->Next();
     g.table->Delete();
@@ -146,4 +146,4 @@ TEST(TableModel, APagedDatasetGrowsAtBothEndsWithoutHoldingEverything)
     EXPECT_EQ(model.rowCount(), 6);
 }
 
-} // namespace
+}  // namespace

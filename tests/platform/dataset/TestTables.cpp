@@ -113,4 +113,4 @@ bool WindowTable::CursorPrior()
     return true;
 }
 
-} // namespace dstest
+}  // namespace dstest

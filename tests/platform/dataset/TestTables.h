@@ -81,4 +81,4 @@ protected:
     }
 };
 
-} // namespace dstest
+}  // namespace dstest
