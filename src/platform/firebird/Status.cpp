@@ -6,6 +6,30 @@
 
 namespace fb::detail {
 
+namespace {
+
+// The error codes of a status vector, up to its end or its first warning.
+QList<long> errorCodes(const ISC_STATUS* v)
+{
+    QList<long> codes;
+    for (int i = 0; i < ISC_STATUS_LENGTH && v[i] != isc_arg_end && v[i] != isc_arg_warning;) {
+        switch (v[i]) {
+        case isc_arg_gds:
+            codes << static_cast<long>(v[i + 1]);
+            i += 2;
+            break;
+        case isc_arg_cstring:
+            i += 3;
+            break;
+        default: // a tag with one value: string, number, interpreted text, SQL state, OS error
+            i += 2;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
 Error Status::error() const
 {
     // fb_interpret advances the pointer entry by entry; collect them all so
@@ -17,7 +41,7 @@ Error Status::error() const
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << decodeMessage(buffer);
     int sqlCode = static_cast<int>(isc_sqlcode(m_vector));
-    return Error(lines.join(QLatin1Char('\n')), sqlCode, static_cast<long>(m_vector[1]));
+    return Error(lines.join(QLatin1Char('\n')), sqlCode, errorCodes(m_vector));
 }
 
 void Status::check() const

@@ -407,6 +407,24 @@ TEST_F(FbDialect1, ServerErrorsCarryEveryMessageLineAndCodes)
     }
 }
 
+// A call of a declared function whose module is missing fails only when it
+// runs, with the module error among the codes behind the first.
+TEST_F(FbDialect1, MissingFunctionModuleIsNamedAmongTheCodes)
+{
+    ddl(QStringLiteral("DECLARE EXTERNAL FUNCTION NIX cstring(10) RETURNS cstring(10) free_it "
+                       "ENTRY_POINT 'nix' module_name 'formwerk_gibt_es_nicht'"));
+    try {
+        Statement q(*connection, *transaction, QStringLiteral("select NIX('x') from RDB$DATABASE"));
+        q.executeSingle();
+        FAIL() << "the call ran";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.hasStatus(fb::kModuleNotFound)) << e.message().toStdString();
+        EXPECT_NE(e.statusCode(), fb::kModuleNotFound);
+        EXPECT_EQ(e.statusCodes().value(0), e.statusCode());
+        EXPECT_GE(e.statusCodes().size(), 2);
+    }
+}
+
 // ---- lifetime
 
 TEST_F(FbDialect1, DisconnectReleasesStatementsAndTransactions)
