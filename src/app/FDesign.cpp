@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/RuvivoroIni.h"
 #include "data/sBasis.h"
+#include "platform/dataset/MemTable.h"
 #include "platform/system/WindowMessage.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     LA_Anzeige->setFixedSize(16, 16);
     LA_Anzeige->setAutoFillBackground(true);
     LA_Anzeige->setBackgroundRole(QPalette::Window); // in a tool bar it would take the button colour
-    PN_Btn1->addWidget(LA_Anzeige);
+    LA_Anzeige->installEventFilter(this);
     setCentralWidget(new QWidget(this));
 
     acBeenden = new QAction(QStringLiteral("Beenden"), this);
@@ -53,6 +54,9 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     addAction(acBeenden);
     connect(acBeenden, &QAction::triggered, this, &TMainform::acBeendenExecute);
     connect(ED_Datenpfad, &QLineEdit::textChanged, this, &TMainform::ED_DatenpfadChange);
+    CreateDatabaseMenu();
+    PN_Btn1->addWidget(LA_Anzeige);
+    CreateTables();
 
     // Centred for when it is restored; it starts maximised.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -73,6 +77,17 @@ void TMainform::FormCreate()
     FUpdateCount = 0;
     FReportName.clear();
     SetConnected(false);
+
+    FIB_Main.setDialect(1);
+    FIB_Main.setCharacterSet(QStringLiteral("WIN1252"));
+    FIB_Main.setDatabaseName(QStringLiteral("ZAM.GDB"));
+    IB_Main.setDialect(3);
+    IB_Main.setCharacterSet(QStringLiteral("WIN1252"));
+    SetAccount(DatabaseAccount());
+    ABSDatabase.setDatabaseName(QStringLiteral("ABS"));
+    ABSDatabase.setSessionName(QStringLiteral("Default"));
+    ABSDatabase.setMultiUser(true);
+    ABSDatabase.setExclusive(false);
 }
 
 void TMainform::showEvent(QShowEvent* e)
@@ -158,7 +173,11 @@ void TMainform::DispatchCommandLine()
             FDatenpfad = JobValue(FJobLines, QStringLiteral("Datenpfad"));
             ED_Datenpfad->setText(FDatenpfad);
         } else {
-            RunPrintJobs();
+            try {
+                RunPrintJobs();
+            } catch (const std::exception& e) {
+                ShowError(QString::fromStdString(e.what()));
+            }
             close();
         }
         break;
@@ -251,6 +270,4 @@ void TMainform::ShowError(const QString& text)
 // The later parts replace these.
 void TMainform::SetReportRoot(const QString&) {}
 void TMainform::ReadReportDir() {}
-void TMainform::RunPrintJobs() {}
 void TMainform::PreviewReportFile(const QString&) {}
-void TMainform::CloseConnections() {}

@@ -1,23 +1,44 @@
 #pragma once
 // TMainform, the workbench's main window: start-up (settings file and command
-// line), the deferred first scan of the report folder, and the orderly end.
+// line), the deferred first scan of the report folder, the database
+// connection (FDesignConnect.cpp, FDesignResolve.cpp), the document print job
+// (FDesignJob.cpp), the error log (FDesignErrors.cpp) and the orderly end.
 //
-// The report catalogue, the database connection, the print job and the
-// report preview hang off this form through the virtual operations under
-// "later parts" below; until those parts are built in they do nothing, and
-// tests override them to see that start-up calls them.
+// The report catalogue and the report preview hang off this form through the
+// virtual operations under "later parts" below; until those parts are built
+// in they do nothing. Tests override the virtual operations to see that
+// start-up calls them.
+//
+// Every question and message goes through the questions seam
+// (platform/system/Questions.h), so an unattended job never waits.
 //
 // UI thread only.
+
+#include "data/DbAccount.h"
+#include "platform/embedded/Database.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/system/Questions.h"
+#include "platform/system/UncPath.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolBar;
+class QToolButton;
 
+namespace ds {
+class MemTable;
+}
+namespace fb {
+class ServiceManager;
+}
 namespace sys {
 class WindowMessage;
 }
@@ -49,10 +70,86 @@ public:
     // Whether the window has closed (the application is ending).
     bool Ending() const { return FEnding; }
 
+    // ---- database connection --------------------------------------------
+    // (Re)connects from FDatenpfad: a ".GDB"/".FDB" path through
+    // ResolveDatabasePath and then IB_Main and FIB_Main, any other path as
+    // the embedded database ABSDatabase (opened only when the file exists).
+    // True when connected. An empty path does nothing. Errors are shown in a
+    // message box and give false. Leaves the indicator alone.
+    bool ConnectDatabase();
+    // The connection string for a Firebird data path, verified with a test
+    // connection; empty when it cannot be resolved or the user cancels the
+    // login. Asks the server's services manager (at the path's port, then
+    // the standard ports) and the server functions of zam_udf on a probe
+    // connection to the security database. Throws on errors that are no
+    // server errors and on errors of the translation's second run.
+    QString ResolveDatabasePath(const QString& path);
+    // Attaches the service, asking for the password again (login dialog)
+    // while the server rejects it. True when the user cancelled. Another
+    // server error leaves the service detached (false); other errors throw.
+    bool AttachServiceWithLogin(fb::ServiceManager& service);
+    // Runs a one-row statement on the probe connection; when that fails,
+    // declares the server functions (DeclareUdfs) and runs it once more. A
+    // failed declaration, or a second run that cannot find the function
+    // module, gives the empty row. Other errors of the second run throw.
+    QVariant QueryWithUdfRetry(fb::Connection& probe, const QString& sql, const QString& paramNames,
+                               const QVariant& paramValues);
+    // Declares "Version", "GetUNCPath" and "GetFilePath"; stops at the first
+    // that fails. True when all three were declared.
+    bool DeclareUdfs(fb::Connection& probe);
+    // Drops a function of that name when there is one, then declares it
+    // with entry point fn_Version of module zam_udf. True on success.
+    bool DeclareUdf(const QString& name, fb::Connection& probe);
+    // The indicator's click: disconnects all three connections when one is
+    // connected, else ConnectDatabase; then lime when one is connected, red otherwise.
+    void LA_AnzeigeClick();
+    // Data path dialogs: SB_OpenDBClick sets up the file dialog (title and
+    // filter) and asks; ABSDatenbank1Click asks with the dialog as it was
+    // last set up. A chosen file becomes the data path; the indicator turns red.
+    void SB_OpenDBClick();
+    void ABSDatenbank1Click();
+
+    // ---- document print job and error log --------------------------------
+    // Adds message under header in the error table (one row per header,
+    // messages separated by CR LF; headers are cut to 50 characters).
+    void AddError(const QString& header, const QString& message);
+    // Writes the error table to the log file: the job text's "ErrorFilename"
+    // (surrounding blanks removed), else "FORMWERK.ER3" in the program
+    // folder; windows-1252, CR LF, through a temporary file and a rename.
+    // Throws std::runtime_error when the file cannot be written.
+    void WriteErrorLog();
+    // The error log's file name for the current job text.
+    QString ErrorLogFileName() const;
+    // Runs the section in FSectionLines: connects its data path and lists
+    // its documents in TA_Belegdruck_intern, one row per copy; a failed
+    // connection is added to the error table under the section's header.
+    void RunPrintSection();
+
     QLineEdit* ED_Datenpfad = nullptr;
     QLabel* LA_Anzeige = nullptr;
     QToolBar* PN_Btn1 = nullptr;
+    QToolButton* SB_OpenDB = nullptr;
+    QMenu* Datenbank1 = nullptr;
     QAction* acBeenden = nullptr;
+    QAction* Datenpfad = nullptr;     // "Datenpfad": SB_OpenDBClick
+    QAction* ABSDatenbank1 = nullptr; // "ABS-Datenbank": ABSDatenbank1Click
+
+    // The three connections. FIB_Main: dialect 1, WIN1252, the account,
+    // default transaction TR_FIBMain (rolled back on time-out); IB_Main:
+    // dialect 3, the account, WIN1252, TR_IBMain (read_committed,
+    // rec_version, nowait); ABSDatabase: the embedded database "ABS" of
+    // session "Default", multi-user, not exclusive.
+    fb::Connection FIB_Main;
+    fb::Transaction TR_FIBMain{FIB_Main};
+    fb::Connection IB_Main;
+    fb::Transaction TR_IBMain{IB_Main, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                        QStringLiteral("nowait")}};
+    emb::Database ABSDatabase;
+
+    // The job table (open from the start; reports see it as
+    // "FR_BELEGdruck_intern") and the error table (closed at start). Owned by the form.
+    ds::MemTable* TA_Belegdruck_intern = nullptr;
+    ds::MemTable* TA_Errors = nullptr;
 
 signals:
     // After the close has run FormClose; main() ends the event loop on it.
@@ -60,6 +157,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -69,12 +167,19 @@ protected:
     // Report catalogue: scan FReportPfad (the program folder when empty),
     // fill the list, select FReportName, set the caption.
     virtual void ReadReportDir();
-    // Print job: run the job in FJobLines (connect, list, error log).
-    virtual void RunPrintJobs();
     // Report preview of a report file (an empty report when it is missing).
     virtual void PreviewReportFile(const QString& fileName);
-    // Database connection: end transactions and disconnect, at close.
+
+    // ---- built-in parts that tests may replace ----------------------------
+    // Print job: runs every section of FJobLines, then writes the error log
+    // (which throws when the file cannot be written).
+    virtual void RunPrintJobs();
+    // At close: rolls back TR_IBMain and TR_FIBMain when active, disconnects
+    // FIB_Main and IB_Main; the first error stops and is thrown.
     virtual void CloseConnections();
+
+    // The account of every connection; applies it to FIB_Main and IB_Main.
+    void SetAccount(const TDbAccount& account);
 
     // The connection indicator: lime when connected, red otherwise.
     void SetConnected(bool connected);
@@ -89,6 +194,15 @@ protected:
     int FUpdateCount = 0;
     QString FProgramFolder;
     QStringList FArguments;
+    QString FSectionKopf;
+    TDbAccount FAccount;
+    // The server ports tried after the path's own: 23050, then 3050. The
+    // first is also the port of a path that names none.
+    QStringList FStandardPorts{QStringLiteral("23050"), QStringLiteral("3050")};
+    // Where this computer's network mounts are listed.
+    QString FMountTable = sys::DefaultMountTable;
+    // The file dialog of the data path, as last set up.
+    sys::FileRequest FOpenDialog;
 
 private:
     void FormCreate();
@@ -99,6 +213,14 @@ private:
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
     void ShowError(const QString& text);
+    void CreateDatabaseMenu();
+    void CreateTables();
+    bool AnyConnected() const;
+    void DisconnectAll();
+    void ChooseDataPath();
+
+    // The password of the resolution in progress (the login dialog may change it).
+    QString FLoginPassword;
 
     bool FShown = false;
     bool FSettingsLoaded = false;

@@ -55,10 +55,11 @@ TEST(FormwerkProcess, EndsInOrderAndRewritesItsSettings)
          SIGINT,
          {"/srv/ablage/Umsatz.fr3", "zweites"},
          "# Kommentar\r\nDatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/srv/ablage/\r\n"},
+        // The job's section names no data path, which leaves none to store.
         {"a print job ends by itself",
          0,
          {"%DIR%/auftrag.PRN"},
-         "# Kommentar\r\nDatenpfad=/daten/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte/\r\n"},
+         "# Kommentar\r\nAnderes=1\r\nREPORTPFAD=/berichte/\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,66 @@
+// TMainform: the error table and the error log file.
+#include "app/CommandLine.h"
+#include "app/FDesign.h"
+#include "app/PrintJob.h"
+#include "data/sBasis.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <stdexcept>
+
+void TMainform::AddError(const QString& header, const QString& message)
+{
+    if (!TA_Errors->Active())
+        TA_Errors->Open();
+    // Exact match, case and all; a header longer than the field was stored
+    // cut, so it is not found again and starts a row of its own.
+    if (TA_Errors->Locate(QStringLiteral("Kopf"), header, {})) {
+        TA_Errors->Edit();
+    } else {
+        TA_Errors->Append();
+        TA_Errors->FieldByName(QStringLiteral("Kopf")).SetValue(header);
+    }
+    ds::Field& text = TA_Errors->FieldByName(QStringLiteral("Text"));
+    QString messages = text.AsString();
+    if (!messages.isEmpty())
+        messages += QStringLiteral("\r\n");
+    text.SetValue(messages + message);
+    TA_Errors->Post();
+}
+
+QString TMainform::ErrorLogFileName() const
+{
+    const QString name = TrimBlanks(JobValue(FJobLines, QStringLiteral("ErrorFilename")));
+    if (!name.isEmpty())
+        return name;
+    return BasisDef->GetValue(QStringLiteral("ExePath")) + QStringLiteral("FORMWERK.ER3");
+}
+
+void TMainform::WriteErrorLog()
+{
+    QString text;
+    if (TA_Errors->Active()) {
+        for (TA_Errors->First(); !TA_Errors->Eof(); TA_Errors->Next())
+            text += QStringLiteral("\r\n") + TA_Errors->FieldByName(QStringLiteral("Kopf")).AsString() +
+                    QStringLiteral("\r\n") + TA_Errors->FieldByName(QStringLiteral("Text")).AsString() +
+                    QStringLiteral("\r\n");
+    }
+    // Lines end at CR LF, CR or LF; a break at the very end adds no line.
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString content;
+    for (const QString& line : std::as_const(lines))
+        content += line + QStringLiteral("\r\n");
+
+    const QString fileName = ErrorLogFileName();
+    QStringEncoder encoder("windows-1252");
+    const QByteArray bytes = encoder.encode(content);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Fehlerprotokoll %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString())
+                .toStdString());
+}

@@ -1,0 +1,84 @@
+// TMainform: the document print job. Every section of the job text connects
+// its own data path and lists its documents in the job table, one row per
+// copy; failures go to the error table, which is written out at the end.
+#include "app/CommandLine.h"
+#include "app/FDesign.h"
+#include "app/PrintJob.h"
+#include "platform/dataset/MemTable.h"
+
+namespace {
+
+const QString ConnectionFailed =
+    QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
+
+void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
+{
+    table.Append();
+    table.FieldByName(QStringLiteral("BelegTyp")).SetValue(beleg.BelegTyp);
+    table.FieldByName(QStringLiteral("BelegArt")).SetValue(beleg.BelegArt);
+    table.FieldByName(QStringLiteral("BelegNr")).SetValue(beleg.BelegNr);
+    table.FieldByName(QStringLiteral("Kopie")).SetValue(copy);
+    table.FieldByName(QStringLiteral("Drucker")).SetValue(beleg.Drucker);
+    table.FieldByName(QStringLiteral("Formular")).SetValue(beleg.Formular);
+    table.FieldByName(QStringLiteral("PosNr")).SetValue(beleg.PosNr);
+    table.FieldByName(QStringLiteral("Dialog")).SetValue(beleg.Dialog);
+    table.FieldByName(QStringLiteral("KZAusdruck")).SetValue(beleg.KZAusdruck);
+    table.Post();
+}
+
+} // namespace
+
+void TMainform::CreateTables()
+{
+    TA_Belegdruck_intern = new ds::MemTable(this);
+    TA_Belegdruck_intern->setObjectName(QStringLiteral("TA_Belegdruck_intern"));
+    ds::FieldDefList& job = TA_Belegdruck_intern->FieldDefs();
+    job.Add(QStringLiteral("BelegTyp"), ds::FieldType::String, 1);
+    job.Add(QStringLiteral("BelegArt"), ds::FieldType::String, 2);
+    job.Add(QStringLiteral("BelegNr"), ds::FieldType::Integer);
+    job.Add(QStringLiteral("Kopie"), ds::FieldType::Integer);
+    job.Add(QStringLiteral("Drucker"), ds::FieldType::String, 100);
+    job.Add(QStringLiteral("Formular"), ds::FieldType::String, 50);
+    job.Add(QStringLiteral("PosNr"), ds::FieldType::Integer);
+    job.Add(QStringLiteral("Dialog"), ds::FieldType::String, 1);
+    job.Add(QStringLiteral("KZAusdruck"), ds::FieldType::String, 1);
+    TA_Belegdruck_intern->Open();
+
+    TA_Errors = new ds::MemTable(this);
+    TA_Errors->setObjectName(QStringLiteral("TA_Errors"));
+    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, 50);
+    TA_Errors->FieldDefs().Add(QStringLiteral("Text"), ds::FieldType::Memo);
+}
+
+void TMainform::RunPrintJobs()
+{
+    FSectionKopf.clear();
+    TA_Errors->Open();
+    TA_Errors->EmptyTable();
+    FSectionLines.clear();
+    for (const QStringList& section : SplitJobSections(FJobLines)) {
+        FSectionLines = section;
+        RunPrintSection();
+    }
+    FSectionLines.clear();
+    WriteErrorLog();
+}
+
+void TMainform::RunPrintSection()
+{
+    FSectionKopf = SectionHeader(FSectionLines);
+    FDatenpfad = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
+    ConnectDatabase();
+    if (!IB_Main.isConnected()) {
+        AddError(FSectionKopf, ConnectionFailed);
+        return;
+    }
+    TA_Belegdruck_intern->EmptyTable();
+    for (const QString& line : std::as_const(FSectionLines)) {
+        if (!IsBelegLine(line))
+            continue;
+        const TBelegLine beleg = ParseBelegLine(line);
+        for (int copy = 1; copy <= beleg.Kopien; ++copy)
+            appendCopy(*TA_Belegdruck_intern, beleg, copy);
+    }
+}

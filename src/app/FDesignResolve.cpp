@@ -1,0 +1,176 @@
+// TMainform: turning a Firebird data path into a verified connection string.
+// The server is asked through its services manager where its security
+// database is, and, on a probe connection to that database, what the path
+// is called on the server (the server functions of the module zam_udf).
+#include "app/DataPath.h"
+#include "app/FDesign.h"
+#include "app/ProbeQuery.h"
+#include "data/sBasis.h"
+#include "platform/firebird/Error.h"
+#include "platform/firebird/ServiceManager.h"
+#include "platform/firebird/Statement.h"
+
+namespace {
+
+const QString LoginCaption = QStringLiteral("Database login");
+
+// A connection of the resolution; it is closed with the object.
+std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, const QString& user,
+                                            const QString& password)
+{
+    auto connection = std::make_unique<fb::Connection>();
+    connection->setDatabaseName(name);
+    connection->setDialect(dialect);
+    connection->setUserName(user);
+    connection->setPassword(password);
+    try {
+        connection->connect();
+    } catch (const std::exception&) {
+        // A connection that does not open is the answer, not an error.
+    }
+    return connection;
+}
+
+void runDdl(fb::Connection& connection, const QString& sql)
+{
+    fb::Transaction transaction(connection, {QStringLiteral("write")});
+    transaction.start();
+    connection.executeImmediate(transaction, sql);
+    transaction.commit();
+}
+
+} // namespace
+
+QString TMainform::ResolveDatabasePath(const QString& path)
+{
+    const QString defaultPort = FStandardPorts.value(0);
+    TDataPathParts parts = SplitDataPath(path, defaultPort, FMountTable);
+    const QString computer = BasisDef->GetValue(QStringLiteral("RechnerName"));
+    if (parts.Host.isEmpty())
+        parts.Host = computer;
+    FLoginPassword = FAccount.Password;
+
+    fb::ServiceManager service;
+    service.setUserName(FAccount.UserName);
+    service.setPassword(FLoginPassword);
+    const bool thisComputer = parts.Host.compare(computer, Qt::CaseInsensitive) == 0;
+    service.setServerName(thisComputer ? QString() : BuildServerName(parts.Host, parts.Port, QString()));
+    if (AttachServiceWithLogin(service))
+        return QString();
+    for (const QString& port : FStandardPorts) {
+        if (service.isAttached())
+            break;
+        parts.Port = port;
+        service.setServerName(BuildServerName(parts.Host, port, QString()));
+        if (AttachServiceWithLogin(service))
+            return QString();
+    }
+    if (!service.isAttached())
+        return QString();
+
+    const QString server = service.serverName();
+    const bool local = service.isLocal();
+    const QString securityDb = service.userDbPath();
+    service.detach();
+
+    auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword);
+    if (!probe->isConnected())
+        return QString();
+    // The path goes to the server as a parameter, never as statement text.
+    const bool unc = parts.UncPath.startsWith(QLatin1String("\\\\"));
+    const QString sql = QStringLiteral("select first 1 VERSION('FileVersion') as Version, %1(:Pfad) as Pfad from Users")
+                            .arg(unc ? QStringLiteral("GETFILEPATH") : QStringLiteral("GETUNCPATH"));
+    const QVariant row = QueryWithUdfRetry(*probe, sql, QStringLiteral("Pfad"), unc ? parts.UncPath : parts.LocalPath);
+    QString translated = NamedItem(row, QStringLiteral("Pfad")).toString();
+    if (translated.startsWith(u'1'))
+        translated.remove(0, 1);
+    if (unc)
+        parts.LocalPath = translated;
+    else
+        parts.UncPath = translated; // only a check that the functions answer
+    probe.reset();
+
+    if (parts.LocalPath.isEmpty())
+        return QString();
+    const QString name = local ? parts.LocalPath : server + u':' + parts.LocalPath;
+    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword);
+    return test->isConnected() ? test->databaseName() : QString();
+}
+
+bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
+{
+    for (;;) {
+        try {
+            service.attach();
+            return false;
+        } catch (const fb::Error& e) {
+            if (!e.isServerError())
+                throw;
+            if (e.sqlCode() != -902 || e.statusCode() != fb::kLoginRejected)
+                return false;
+        }
+        sys::LoginRequest request;
+        request.caption = LoginCaption;
+        request.databaseName = service.serverName().isEmpty() ? QStringLiteral("service_mgr")
+                                                              : service.serverName() + QStringLiteral(":service_mgr");
+        request.userName = FAccount.UserName;
+        request.password = FLoginPassword;
+        if (!sys::questions().login(request))
+            return true;
+        FLoginPassword = request.password;
+        service.setPassword(FLoginPassword);
+    }
+}
+
+QVariant TMainform::QueryWithUdfRetry(fb::Connection& probe, const QString& sql, const QString& paramNames,
+                                      const QVariant& paramValues)
+{
+    try {
+        return ExecProbeQueryRow(probe, sql, paramNames, paramValues);
+    } catch (const std::exception&) {
+        // Most often the functions are not declared in this database yet.
+    }
+    if (!DeclareUdfs(probe))
+        return QString();
+    try {
+        return ExecProbeQueryRow(probe, sql, paramNames, paramValues);
+    } catch (const fb::Error& e) {
+        // The server accepts a declaration whose module it does not have and
+        // fails only at the call: that is a failed declaration too.
+        if (e.hasStatus(fb::kModuleNotFound))
+            return QString();
+        throw;
+    }
+}
+
+bool TMainform::DeclareUdfs(fb::Connection& probe)
+{
+    for (const char* name : {"Version", "GetUNCPath", "GetFilePath"})
+        if (!DeclareUdf(QLatin1String(name), probe))
+            return false;
+    return true;
+}
+
+bool TMainform::DeclareUdf(const QString& name, fb::Connection& probe)
+{
+    try {
+        const QVariant found = ExecProbeQueryRow(
+            probe,
+            QStringLiteral("select rdb$function_name Name from rdb$functions  where upper(rdb$function_name) = "
+                           "upper(:Fkt)"),
+            QStringLiteral("Fkt"), name);
+        if (found.typeId() == QMetaType::QVariantList) {
+            try {
+                runDdl(probe, QStringLiteral("Drop External Function ") + name);
+            } catch (const std::exception&) {
+                // The declaration below tells whether the name is usable.
+            }
+        }
+        runDdl(probe, QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name + QStringLiteral(" cstring(255) ") +
+                          QStringLiteral(" RETURNS cstring(255) free_it ") +
+                          QStringLiteral(" ENTRY_POINT 'fn_Version' module_name 'zam_udf'"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,72 @@
+#include "app/PrintJob.h"
+
+#include "data/sBasis.h"
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+} // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QList<QStringList> SplitJobSections(const QStringList& jobLines)
+{
+    QList<QStringList> sections;
+    QStringList current;
+    for (const QString& line : jobLines) {
+        if (TrimBlanks(line).startsWith(u'[')) {
+            if (!current.isEmpty())
+                sections << current;
+            current.clear();
+        }
+        current << line;
+    }
+    if (!current.isEmpty())
+        sections << current;
+    return sections;
+}
+
+QString SectionHeader(const QStringList& sectionLines)
+{
+    if (!sectionLines.isEmpty() && sectionLines.first().startsWith(u'['))
+        return sectionLines.first();
+    return NoSectionHeader;
+}
+
+bool IsBelegLine(const QString& line)
+{
+    return TrimBlanks(line).startsWith(QLatin1String("BELEG_"), Qt::CaseInsensitive);
+}
+
+TBelegLine ParseBelegLine(const QString& line)
+{
+    const QString value = TextAfter(line, u'=');
+    QStringList fields;
+    SplitText(value, fields, u'|', false);
+    auto field = [&fields](int index) { return fields.value(index); };
+
+    TBelegLine beleg;
+    beleg.BelegTyp = field(0);
+    beleg.BelegArt = field(1);
+    beleg.BelegNr = LeadingInt(field(2));
+    beleg.Kopien = qMax(1, LeadingInt(field(3)));
+    beleg.Drucker = field(4);
+    beleg.Formular = field(5);
+    beleg.PosNr = LeadingInt(field(6));
+    beleg.Dialog = field(7);
+    beleg.KZAusdruck = field(8);
+    return beleg;
+}

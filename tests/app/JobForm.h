@@ -1,0 +1,35 @@
+#pragma once
+// The main window with its protected state open to the tests of the
+// connection, the print job and the error log. Nothing is replaced.
+
+#include "app/FDesign.h"
+#include "data/sBasis.h"
+
+class JobForm : public TMainform {
+public:
+    using TMainform::CloseConnections;
+    using TMainform::Connected;
+    using TMainform::FAccount;
+    using TMainform::FDatenpfad;
+    using TMainform::FJobLines;
+    using TMainform::FMountTable;
+    using TMainform::FSectionLines;
+    using TMainform::FStandardPorts;
+    using TMainform::RunPrintJobs;
+    using TMainform::SetAccount;
+    using TMainform::TMainform;
+};
+
+// Sets an environment value for one test and restores it afterwards.
+class ScopedBasisValue {
+public:
+    ScopedBasisValue(const QString& name, const QString& value) : m_name(name), m_old(BasisDef->GetValue(name))
+    {
+        BasisDef->SetValue(name, value);
+    }
+    ~ScopedBasisValue() { BasisDef->SetValue(m_name, m_old); }
+
+private:
+    QString m_name;
+    QString m_old;
+};
