@@ -1,0 +1,142 @@
+// The real Formwerk program running print jobs unattended (offscreen, no
+// window waits): the error log files it writes, and its exit code.
+#include "common/TestSupport.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "testdb/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QByteArray Failed = "Datenbankverbindung ist fehlgeschlagen!\r\nBitte \xFC"
+                          "berpr\xFC"
+                          "fen Sie den 'Datenpfad'.\r\n";
+
+// Formwerk copied into a folder of its own (its program folder) with a job file.
+struct JobRun {
+    QTemporaryDir dir;
+    QString stdErr;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Runs Formwerk on job.PRN; the extra variables override the environment.
+    int run(const QByteArray& job, const QProcessEnvironment& extra = {})
+    {
+        const QString program = dir.filePath("Formwerk");
+        if (!QFile::exists(program)) {
+            QFile::copy(FORMWERK_PROGRAM, program);
+            QFile(program).setPermissions(QFile::permissions(FORMWERK_PROGRAM));
+        }
+        writeFile(dir.filePath("job.PRN"), job);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("FORMWERK_UNATTENDED", "1");
+        for (const QString& key : extra.keys())
+            env.insert(key, extra.value(key));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, {"job.PRN"});
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        stdErr = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+};
+
+} // namespace
+
+TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
+{
+    JobRun job;
+    ASSERT_EQ(job.run("[A]\r\nBELEG_1=R|RE|4711|2|Drucker1|Rechnung|0|N|0\r\n"
+                      "[B]\r\nDatenpfad=" +
+                      job.path("kasse.abs").toUtf8() + "\r\nBELEG_1=R|RE|4712\r\n"),
+              0)
+        << job.stdErr.toStdString();
+    EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + Failed + "\r\n[B]\r\n" + Failed);
+}
+
+TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
+{
+    FW_REQUIRE_FB_SERVER();
+    testdb::TestDatabase db;
+    QTemporaryDir logs;
+    const QByteArray company = db.path().toUtf8();
+    const struct {
+        const char* name;
+        QByteArray job;
+        QString log; // relative to the program folder, or absolute
+        QByteArray expected;
+    } cases[] = {
+        {"one good and one failing section",
+         "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1|2\r\n[Schlecht]\r\nDatenpfad=" + company +
+             ".fehlt.fdb\r\nBELEG_1=R|RE|2\r\n",
+         "FORMWERK.ER3", "\r\n[Schlecht]\r\n" + Failed},
+        {"ErrorFilename names the log",
+         "[X]\r\nErrorFilename= " + logs.filePath("auftrag.log").toUtf8() + " \r\nBELEG_1=R\r\n",
+         logs.filePath("auftrag.log"),
+         "\r\n[X]\r\n" + Failed},
+        {"a clean job leaves an empty log", "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1\r\n", "FORMWERK.ER3",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun job;
+        writeFile(job.path("FORMWERK.ER3"), "alter Inhalt");
+        ASSERT_EQ(job.run(c.job), 0) << job.stdErr.toStdString();
+        const QString log = QFileInfo(c.log).isAbsolute() ? c.log : job.path(c.log);
+        EXPECT_EQ(readFile(log), c.expected);
+        EXPECT_FALSE(job.stdErr.contains("[Fehler]")) << job.stdErr.toStdString();
+    }
+}
+
+// A server without the module zam_udf accepts the declarations and fails
+// only at the call: the connection goes on with the path as given. The
+// program runs on a Firebird root of its own whose function folder is empty.
+TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
+{
+    QTemporaryDir root;
+    QProcess setup;
+    setup.start("bash", {"-c", "source \"$0/scripts/fbroot.sh\" && fbroot_config \"$1\" 0 \"$1/security3.fdb\" \"$1\" "
+                               "&& fbroot_security_db \"$1\" geheim > /dev/null",
+                         FORMWERK_SOURCE_DIR, root.path()});
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(root.filePath("security3.fdb")));
+
+    testdb::TestDatabase db;
+    QProcessEnvironment env;
+    env.insert("FIREBIRD", root.path());
+    env.insert("FIREBIRD_LOCK", root.filePath("lock"));
+    env.insert("FIREBIRD_TMP", root.filePath("tmp"));
+    JobRun job;
+    ASSERT_EQ(job.run("[Ohne Modul]\r\nDatenpfad=" + db.path().toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", env), 0)
+        << job.stdErr.toStdString();
+    EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "") << job.stdErr.toStdString();
+    EXPECT_EQ(job.stdErr.count("[Fehler]"), 0) << job.stdErr.toStdString();
+
+    // The functions were declared in the security database (the server took
+    // the declarations), so the call is what failed.
+    fb::Connection security;
+    security.setDatabaseName(root.filePath("security3.fdb"));
+    security.setDialect(3);
+    security.connect();
+    fb::Transaction t(security, {"read_committed", "rec_version"});
+    t.start();
+    fb::Statement q(security, t, "select count(*) from rdb$functions where rdb$function_name in "
+                                 "('VERSION', 'GETUNCPATH', 'GETFILEPATH')");
+    ASSERT_TRUE(q.executeSingle());
+    EXPECT_EQ(q.asInt(0), 3);
+}
