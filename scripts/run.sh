@@ -8,6 +8,10 @@ bin="$build/bin"
 if [[ -x "$root/scripts/demo.sh" ]]; then
   "$root/scripts/demo.sh" "$build"
 fi
+# The demo database is the data path until the settings file names another one.
+if [[ -f "$build/demo/FORMWERK.FDB" ]] && ! grep -qi '^Datenpfad=' "$bin/RUVivoro.ini" 2>/dev/null; then
+  printf 'Datenpfad=%s\n' "$build/demo/FORMWERK.FDB" >> "$bin/RUVivoro.ini"
+fi
 if [[ -f "$build/demo/firebird.env" ]]; then
   # shellcheck disable=SC1091
   source "$build/demo/firebird.env"
