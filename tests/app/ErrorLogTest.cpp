@@ -14,10 +14,6 @@ using testsupport::writeFile;
 
 namespace {
 
-const QByteArray Failed = "Datenbankverbindung ist fehlgeschlagen!\r\nBitte \xFC"
-                          "berpr\xFC"
-                          "fen Sie den 'Datenpfad'.\r\n";
-
 QStringList rowsOf(ds::MemTable& table)
 {
     QStringList rows;
@@ -75,15 +71,15 @@ TEST(ErrorLog, JobsWithFailingSectionsWriteTheLog)
         {"two failing sections",
          {"[A]", "BELEG_1=R|RE|4711|2", "[B]", "Datenpfad=%DIR%/fehlt.abs", "BELEG_1=R|RE|4712"},
          "FORMWERK.ER3",
-         "\r\n[A]\r\n" + Failed + "\r\n[B]\r\n" + Failed},
+         "\r\n[A]\r\n" + FailedEntry + "\r\n[B]\r\n" + FailedEntry},
         {"an open embedded database is still no connection for a job",
          {"[Kasse]", "Datenpfad=%DIR%/kasse.abs", "BELEG_1=R"},
          "FORMWERK.ER3",
-         "\r\n[Kasse]\r\n" + Failed},
+         "\r\n[Kasse]\r\n" + FailedEntry},
         {"no header; a header with blanks in front; an empty section",
          {"BELEG_1=R", " [X]", "BELEG_2=R", "[]", "ErrorFilename=%DIR%/auftrag.log"},
          "auftrag.log",
-         "\r\n_XXX_\r\n" + Failed.trimmed() + "\r\n" + Failed + "\r\n[]\r\n" + Failed},
+         "\r\n_XXX_\r\n" + FailedEntry.trimmed() + "\r\n" + FailedEntry + "\r\n[]\r\n" + FailedEntry},
         {"no section, no failure", {}, "FORMWERK.ER3", ""},
     };
     for (const auto& c : cases) {

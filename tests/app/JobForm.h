@@ -5,6 +5,13 @@
 #include "app/FDesign.h"
 #include "data/sBasis.h"
 
+#include <QByteArray>
+
+// The error log's lines of a section whose connection failed (windows-1252, CR LF).
+inline const QByteArray FailedEntry = "Datenbankverbindung ist fehlgeschlagen!\r\nBitte \xFC"
+                                      "berpr\xFC"
+                                      "fen Sie den 'Datenpfad'.\r\n";
+
 class JobForm : public TMainform {
 public:
     using TMainform::CloseConnections;

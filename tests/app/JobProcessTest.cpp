@@ -1,5 +1,6 @@
 // The real Formwerk program running print jobs unattended (offscreen, no
 // window waits): the error log files it writes, and its exit code.
+#include "JobForm.h"
 #include "common/TestSupport.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
@@ -15,10 +16,6 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
-
-const QByteArray Failed = "Datenbankverbindung ist fehlgeschlagen!\r\nBitte \xFC"
-                          "berpr\xFC"
-                          "fen Sie den 'Datenpfad'.\r\n";
 
 // Formwerk copied into a folder of its own (its program folder) with a job file.
 struct JobRun {
@@ -65,7 +62,7 @@ TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
                       job.path("kasse.abs").toUtf8() + "\r\nBELEG_1=R|RE|4712\r\n"),
               0)
         << job.stdErr.toStdString();
-    EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + Failed + "\r\n[B]\r\n" + Failed);
+    EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + FailedEntry + "\r\n[B]\r\n" + FailedEntry);
 }
 
 TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
@@ -83,11 +80,11 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
         {"one good and one failing section",
          "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1|2\r\n[Schlecht]\r\nDatenpfad=" + company +
              ".fehlt.fdb\r\nBELEG_1=R|RE|2\r\n",
-         "FORMWERK.ER3", "\r\n[Schlecht]\r\n" + Failed},
+         "FORMWERK.ER3", "\r\n[Schlecht]\r\n" + FailedEntry},
         {"ErrorFilename names the log",
          "[X]\r\nErrorFilename= " + logs.filePath("auftrag.log").toUtf8() + " \r\nBELEG_1=R\r\n",
          logs.filePath("auftrag.log"),
-         "\r\n[X]\r\n" + Failed},
+         "\r\n[X]\r\n" + FailedEntry},
         {"a clean job leaves an empty log", "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1\r\n", "FORMWERK.ER3",
          ""},
     };
