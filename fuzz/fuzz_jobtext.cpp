@@ -42,7 +42,7 @@ void checkSection(const QStringList& section, bool first)
     IsFirebirdPath(path);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

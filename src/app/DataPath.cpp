@@ -21,7 +21,7 @@ void takePort(TDataPathParts& parts)
     }
 }
 
-} // namespace
+}  // namespace
 
 TDataPathParts SplitDataPath(const QString& path, const QString& defaultPort, const QString& mountTable)
 {

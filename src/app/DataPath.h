@@ -17,10 +17,10 @@
 #include <QString>
 
 struct TDataPathParts {
-    QString Host;      // empty: this computer
-    QString Port;      // the given port, else the default port
-    QString LocalPath; // the path as the server sees it (empty for UNC)
-    QString UncPath;   // the UNC path (empty unless the path is or became UNC)
+    QString Host;       // empty: this computer
+    QString Port;       // the given port, else the default port
+    QString LocalPath;  // the path as the server sees it (empty for UNC)
+    QString UncPath;    // the UNC path (empty unless the path is or became UNC)
 };
 
 // Splits path. defaultPort: the port when the path names none. mountTable:

@@ -131,8 +131,8 @@ public:
     QToolButton* SB_OpenDB = nullptr;
     QMenu* Datenbank1 = nullptr;
     QAction* acBeenden = nullptr;
-    QAction* Datenpfad = nullptr;     // "Datenpfad": SB_OpenDBClick
-    QAction* ABSDatenbank1 = nullptr; // "ABS-Datenbank": ABSDatenbank1Click
+    QAction* Datenpfad = nullptr;      // "Datenpfad": SB_OpenDBClick
+    QAction* ABSDatenbank1 = nullptr;  // "ABS-Datenbank": ABSDatenbank1Click
 
     // The three connections. FIB_Main: dialect 1, WIN1252, the account,
     // default transaction TR_FIBMain (rolled back on time-out); IB_Main:
@@ -142,8 +142,8 @@ public:
     fb::Connection FIB_Main;
     fb::Transaction TR_FIBMain{FIB_Main};
     fb::Connection IB_Main;
-    fb::Transaction TR_IBMain{IB_Main, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                        QStringLiteral("nowait")}};
+    fb::Transaction TR_IBMain{
+        IB_Main, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")}};
     emb::Database ABSDatabase;
 
     // The job table (open from the start; reports see it as

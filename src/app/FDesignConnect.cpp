@@ -21,7 +21,7 @@ const QString DataPathDialogFilter =
     QStringLiteral("Datenbank (*.GDB; *.FDB; *.ABS)|*.GDB;*.FDB;*.ABS;*.RDB;*.PDP|Reports (*.fr3)|*.FR3|"
                    "Alle Dateien (*.*)|*.*");
 
-} // namespace
+}  // namespace
 
 void TMainform::CreateDatabaseMenu()
 {

@@ -60,7 +60,7 @@ void TMainform::WriteErrorLog()
     const QByteArray bytes = encoder.encode(content);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Fehlerprotokoll %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString())
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Fehlerprotokoll %1 kann nicht geschrieben werden: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
 }

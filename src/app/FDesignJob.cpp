@@ -26,7 +26,7 @@ void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
     table.Post();
 }
 
-} // namespace
+}  // namespace
 
 void TMainform::CreateTables()
 {

@@ -39,7 +39,7 @@ void runDdl(fb::Connection& connection, const QString& sql)
     transaction.commit();
 }
 
-} // namespace
+}  // namespace
 
 QString TMainform::ResolveDatabasePath(const QString& path)
 {
@@ -87,7 +87,7 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     if (unc)
         parts.LocalPath = translated;
     else
-        parts.UncPath = translated; // only a check that the functions answer
+        parts.UncPath = translated;  // only a check that the functions answer
     probe.reset();
 
     if (parts.LocalPath.isEmpty())

@@ -9,7 +9,7 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
-} // namespace
+}  // namespace
 
 QString TrimBlanks(const QString& text)
 {

@@ -36,15 +36,15 @@ QString SectionHeader(const QStringList& sectionLines);
 
 // One document of a job.
 struct TBelegLine {
-    QString BelegTyp;   // field 0
-    QString BelegArt;   // field 1
-    int BelegNr = 0;    // field 2
-    int Kopien = 1;     // field 3, at least 1
-    QString Drucker;    // field 4
-    QString Formular;   // field 5
-    int PosNr = 0;      // field 6
-    QString Dialog;     // field 7
-    QString KZAusdruck; // field 8
+    QString BelegTyp;    // field 0
+    QString BelegArt;    // field 1
+    int BelegNr = 0;     // field 2
+    int Kopien = 1;      // field 3, at least 1
+    QString Drucker;     // field 4
+    QString Formular;    // field 5
+    int PosNr = 0;       // field 6
+    QString Dialog;      // field 7
+    QString KZAusdruck;  // field 8
 };
 
 // Whether the line, without surrounding blanks, begins with "BELEG_" (any case).

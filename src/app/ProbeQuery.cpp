@@ -28,7 +28,7 @@ QVariantList rowOf(const fb::Statement& statement)
     return row;
 }
 
-} // namespace
+}  // namespace
 
 QVariant ExecProbeQueryRow(fb::Connection& connection, const QString& sql, const QString& paramNames,
                            const QVariant& paramValues)

@@ -79,7 +79,7 @@ protected:
     void SetUp() override { FW_REQUIRE_FB_SERVER(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Connection, LocalPathResolvesWithoutServerPrefixAndUdfsAreDeclaredWhenMissing)
 {
@@ -116,12 +116,12 @@ TEST_F(Connection, LocalPathResolvesWithoutServerPrefixAndUdfsAreDeclaredWhenMis
 TEST_F(Connection, HostAndPortTriesThatPortThenTheStandardPorts)
 {
     testdb::TestDatabase db;
-    const QString dead = "1"; // nothing listens there
+    const QString dead = "1";  // nothing listens there
     const struct {
         const char* name;
         QString port;
         QStringList standard;
-        QString usedPort; // empty: no server reached
+        QString usedPort;  // empty: no server reached
     } cases[] = {
         {"the given port comes first", port2(), {port1(), port2()}, port2()},
         {"then the first standard port", dead, {port1(), port2()}, port1()},
@@ -238,9 +238,9 @@ TEST_F(Connection, JobTableHoldsOneRowPerCopyOfTheLastConnectedSection)
             values << t.Fields(i)->AsString();
         rows << values.join('|');
     }
-    EXPECT_EQ(rows, QStringList({"R|RE|4711|1|Drucker1|Rechnung|0|N|0", "R|RE|4711|2|Drucker1|Rechnung|0|N|0",
-                                 "L|LS|12|1|||0||",
-                                 "R|RE|5|1|" + QString(100, 'D') + "|" + QString(50, 'F') + "|3|J|1"}));
+    EXPECT_EQ(rows,
+              QStringList({"R|RE|4711|1|Drucker1|Rechnung|0|N|0", "R|RE|4711|2|Drucker1|Rechnung|0|N|0",
+                           "L|LS|12|1|||0||", "R|RE|5|1|" + QString(100, 'D') + "|" + QString(50, 'F') + "|3|J|1"}));
 
     // Two sections: only the second one's documents stay.
     form.FJobLines = {"[A]", "Datenpfad=" + db.path(), "BELEG_1=R|RE|1|3",
@@ -296,9 +296,9 @@ TEST(ConnectionIndicator, EmbeddedDatabaseAndIndicatorStates)
     form.ED_Datenpfad->setText(dir.filePath("andere.dat"));
     EXPECT_EQ(colour(), red);
     EXPECT_TRUE(form.ABSDatabase.isOpen());
-    click(); // disconnects what is open
+    click();  // disconnects what is open
     EXPECT_FALSE(form.ABSDatabase.isOpen());
-    click(); // connects the new path, which does not exist
+    click();  // connects the new path, which does not exist
     EXPECT_EQ(colour(), red);
     EXPECT_TRUE(questions.messages().empty());
 
@@ -321,7 +321,7 @@ TEST(ConnectionIndicator, DataPathDialogs)
     QTemporaryDir dir;
     JobForm form(dir.path(), {});
     sys::ScriptedQuestions questions;
-    form.ABSDatenbank1->trigger(); // before any set-up: no title, no filter
+    form.ABSDatenbank1->trigger();  // before any set-up: no title, no filter
     questions.answerFileName(dir.filePath("kasse.abs"));
     form.Datenpfad->trigger();
     questions.answerFileName(std::nullopt);

@@ -15,24 +15,29 @@ TEST(DataPath, EverySplittingRule)
     const struct {
         const char* name;
         QString path;
-        TDataPathParts parts; // Host, Port, LocalPath, UncPath
+        TDataPathParts parts;  // Host, Port, LocalPath, UncPath
     } cases[] = {
         {"UNC", "\\\\fileserver\\daten\\firma.fdb", {"fileserver", "23050", "", "\\\\fileserver\\daten\\firma.fdb"}},
         {"UNC without a second backslash has no host", "\\\\firma.fdb", {"", "23050", "", "\\\\firma.fdb"}},
-        {"UNC keeps a slash in the host", "\\\\srv/3050\\d\\x.fdb", {"srv/3050", "23050", "", "\\\\srv/3050\\d\\x.fdb"}},
+        {"UNC keeps a slash in the host",
+         "\\\\srv/3050\\d\\x.fdb",
+         {"srv/3050", "23050", "", "\\\\srv/3050\\d\\x.fdb"}},
         {"host before a drive path", "dbhost:C:\\Daten\\firma.gdb", {"dbhost", "23050", "C:\\Daten\\firma.gdb", ""}},
-        {"host and port before a drive path", "dbhost/3051:C:\\Daten\\firma.gdb",
+        {"host and port before a drive path",
+         "dbhost/3051:C:\\Daten\\firma.gdb",
          {"dbhost", "3051", "C:\\Daten\\firma.gdb", ""}},
         {"only the first slash separates the port", "h/1/2:D:\\x.fdb", {"h", "1/2", "D:\\x.fdb", ""}},
         {"host before a server path", "dbhost:/srv/firma.fdb", {"dbhost", "23050", "/srv/firma.fdb", ""}},
-        {"host and port before a server path", "localhost/23052:/tmp/a b/firma.fdb",
+        {"host and port before a server path",
+         "localhost/23052:/tmp/a b/firma.fdb",
          {"localhost", "23052", "/tmp/a b/firma.fdb", ""}},
         {"empty port", "dbhost/:/srv/x.fdb", {"dbhost", "", "/srv/x.fdb", ""}},
         {"drive path of this computer", "C:\\Daten\\firma.gdb", {"", "23050", "C:\\Daten\\firma.gdb", ""}},
         {"drive path with slashes", "C:/Daten/firma.gdb", {"", "23050", "C:/Daten/firma.gdb", ""}},
         {"local file", "/daten//firma.fdb", {"", "23050", "/daten/firma.fdb", ""}},
         {"relative file", "firma.fdb", {"", "23050", QDir::currentPath() + "/firma.fdb", ""}},
-        {"file on a network mount reads as UNC", "/mnt/z/firma/zam.fdb",
+        {"file on a network mount reads as UNC",
+         "/mnt/z/firma/zam.fdb",
          {"fileserver", "23050", "", "\\\\fileserver\\daten\\firma\\zam.fdb"}},
     };
     for (const auto& c : cases) {
@@ -59,10 +64,11 @@ TEST(DataPath, ServerNamesAndExtensions)
         const char* extension;
         bool firebird;
     } cases[] = {
-        {"/d/firma.fdb", ".fdb", true},         {"C:\\d\\FIRMA.GDB", ".GDB", true}, {"h/3050:C:\\x.Fdb", ".Fdb", true},
-        {"/d/kasse.ABS", ".ABS", false},        {"/d/kasse.dat", ".dat", false},    {"/d.fdb/kasse", "", false},
-        {"C:\\d.gdb\\kasse", "", false},        {"host.fdb:kasse", "", false},      {"/d/firma.fdb.bak", ".bak", false},
-        {"", "", false},
+        {"/d/firma.fdb", ".fdb", true},      {"C:\\d\\FIRMA.GDB", ".GDB", true},
+        {"h/3050:C:\\x.Fdb", ".Fdb", true},  {"/d/kasse.ABS", ".ABS", false},
+        {"/d/kasse.dat", ".dat", false},     {"/d.fdb/kasse", "", false},
+        {"C:\\d.gdb\\kasse", "", false},     {"host.fdb:kasse", "", false},
+        {"/d/firma.fdb.bak", ".bak", false}, {"", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;

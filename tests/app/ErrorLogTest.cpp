@@ -22,7 +22,7 @@ QStringList rowsOf(ds::MemTable& table)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ErrorLog, MessagesGroupUnderTheirExactHeader)
 {
@@ -35,15 +35,15 @@ TEST(ErrorLog, MessagesGroupUnderTheirExactHeader)
     form.AddError("[A]", "drei\r\nvier");
     form.AddError(longHeader, "lang 1");
     form.AddError(longHeader, "lang 2");
-    EXPECT_EQ(rowsOf(*form.TA_Errors), QStringList({"[A] | eins\r\ndrei\r\nvier", "[a] | zwei",
-                                                    longHeader.left(50) + " | lang 1",
-                                                    longHeader.left(50) + " | lang 2"}));
+    EXPECT_EQ(rowsOf(*form.TA_Errors),
+              QStringList({"[A] | eins\r\ndrei\r\nvier", "[a] | zwei", longHeader.left(50) + " | lang 1",
+                           longHeader.left(50) + " | lang 2"}));
 
     form.FJobLines = {"ErrorFilename=  " + dir.filePath("job.log") + " "};
     form.WriteErrorLog();
-    EXPECT_EQ(readFile(dir.filePath("job.log")),
-              "\r\n[A]\r\neins\r\ndrei\r\nvier\r\n\r\n[a]\r\nzwei\r\n\r\n" + longHeader.left(50).toLatin1() +
-                  "\r\nlang 1\r\n\r\n" + longHeader.left(50).toLatin1() + "\r\nlang 2\r\n");
+    EXPECT_EQ(readFile(dir.filePath("job.log")), "\r\n[A]\r\neins\r\ndrei\r\nvier\r\n\r\n[a]\r\nzwei\r\n\r\n" +
+                                                     longHeader.left(50).toLatin1() + "\r\nlang 1\r\n\r\n" +
+                                                     longHeader.left(50).toLatin1() + "\r\nlang 2\r\n");
 }
 
 TEST(ErrorLog, LineBreaksOfAnyKindAndTheCodePage)
@@ -61,7 +61,7 @@ TEST(ErrorLog, JobsWithFailingSectionsWriteTheLog)
 {
     QTemporaryDir dir;
     ScopedBasisValue exePath("ExePath", dir.path() + "/");
-    writeFile(dir.filePath("kasse.abs"), ""); // an empty file is an empty embedded database
+    writeFile(dir.filePath("kasse.abs"), "");  // an empty file is an empty embedded database
     const struct {
         const char* name;
         QStringList job;

@@ -52,7 +52,7 @@ struct JobRun {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
 {
@@ -74,7 +74,7 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
     const struct {
         const char* name;
         QByteArray job;
-        QString log; // relative to the program folder, or absolute
+        QString log;  // relative to the program folder, or absolute
         QByteArray expected;
     } cases[] = {
         {"one good and one failing section",
@@ -83,8 +83,7 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
          "FORMWERK.ER3", "\r\n[Schlecht]\r\n" + FailedEntry},
         {"ErrorFilename names the log",
          "[X]\r\nErrorFilename= " + logs.filePath("auftrag.log").toUtf8() + " \r\nBELEG_1=R\r\n",
-         logs.filePath("auftrag.log"),
-         "\r\n[X]\r\n" + FailedEntry},
+         logs.filePath("auftrag.log"), "\r\n[X]\r\n" + FailedEntry},
         {"a clean job leaves an empty log", "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1\r\n", "FORMWERK.ER3",
          ""},
     };
@@ -106,8 +105,9 @@ TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
 {
     QTemporaryDir root;
     QProcess setup;
-    setup.start("bash", {"-c", "source \"$0/scripts/fbroot.sh\" && fbroot_config \"$1\" 0 \"$1/security3.fdb\" \"$1\" "
-                               "&& fbroot_security_db \"$1\" geheim > /dev/null",
+    setup.start("bash", {"-c",
+                         "source \"$0/scripts/fbroot.sh\" && fbroot_config \"$1\" 0 \"$1/security3.fdb\" \"$1\" "
+                         "&& fbroot_security_db \"$1\" geheim > /dev/null",
                          FORMWERK_SOURCE_DIR, root.path()});
     ASSERT_TRUE(setup.waitForFinished(60000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
@@ -132,8 +132,9 @@ TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
     security.connect();
     fb::Transaction t(security, {"read_committed", "rec_version"});
     t.start();
-    fb::Statement q(security, t, "select count(*) from rdb$functions where rdb$function_name in "
-                                 "('VERSION', 'GETUNCPATH', 'GETFILEPATH')");
+    fb::Statement q(security, t,
+                    "select count(*) from rdb$functions where rdb$function_name in "
+                    "('VERSION', 'GETUNCPATH', 'GETFILEPATH')");
     ASSERT_TRUE(q.executeSingle());
     EXPECT_EQ(q.asInt(0), 3);
 }

@@ -45,8 +45,8 @@ TEST(PrintJobText, DocumentLines)
         const char* line;
         bool document;
     } kinds[] = {
-        {"BELEG_1=R", true},  {"BeLeG_x=R", true},  {"  beleg_=R", true}, {"\tBELEG_ABC", true},
-        {"bel_x=R", false},   {"BELEG1=R", false},  {"XBELEG_1=R", false}, {"", false},
+        {"BELEG_1=R", true}, {"BeLeG_x=R", true}, {"  beleg_=R", true},  {"\tBELEG_ABC", true},
+        {"bel_x=R", false},  {"BELEG1=R", false}, {"XBELEG_1=R", false}, {"", false},
     };
     for (const auto& k : kinds)
         EXPECT_EQ(IsBelegLine(k.line), k.document) << k.line;
@@ -56,10 +56,12 @@ TEST(PrintJobText, DocumentLines)
         const char* line;
         TBelegLine beleg;
     } cases[] = {
-        {"all nine fields", "BELEG_1=R|RE|4711|2|Drucker1|Rechnung|0|N|0",
+        {"all nine fields",
+         "BELEG_1=R|RE|4711|2|Drucker1|Rechnung|0|N|0",
          {"R", "RE", 4711, 2, "Drucker1", "Rechnung", 0, "N", "0"}},
         {"three fields", "BELEG_1=L|LS|12", {"L", "LS", 12, 1, "", "", 0, "", ""}},
-        {"blanks are kept, numbers read leniently", "BELEG_1= R | RE |  4711x| 3 copies|HP 1|F|7.9|J|1",
+        {"blanks are kept, numbers read leniently",
+         "BELEG_1= R | RE |  4711x| 3 copies|HP 1|F|7.9|J|1",
          {" R ", " RE ", 4711, 3, "HP 1", "F", 7, "J", "1"}},
         {"quoted fields may hold the separator and doubled quotes",
          "BELEG_1=R|RE|1|1|\"\\\\srv\\HP|Laser\"|\"Rech\"\"nung\"|2",

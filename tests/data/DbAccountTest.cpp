@@ -42,7 +42,7 @@ protected:
     QByteArray savedUser, savedPassword;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AccountTest, EnvironmentThenSettingsThenShippedDefaults)
 {

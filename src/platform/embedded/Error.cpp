@@ -2,7 +2,8 @@
 
 namespace emb {
 
-Error::Error(const QString& message, int code) : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+Error::Error(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
 {
 }
 

@@ -67,7 +67,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     bool m_executed = false;
-    bool m_rowPending = false; // execute() stepped onto a row that fetch() has not shown yet
+    bool m_rowPending = false;  // execute() stepped onto a row that fetch() has not shown yet
     bool m_onRow = false;
     int m_changes = 0;
 };

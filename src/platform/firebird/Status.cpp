@@ -21,7 +21,7 @@ QList<long> errorCodes(const ISC_STATUS* v)
         case isc_arg_cstring:
             i += 3;
             break;
-        default: // a tag with one value: string, number, interpreted text, SQL state, OS error
+        default:  // a tag with one value: string, number, interpreted text, SQL state, OS error
             i += 2;
         }
     }

@@ -14,7 +14,7 @@ QString makeDatabase(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath("kasse.abs");
     QFile file(path);
-    file.open(QIODevice::WriteOnly); // an empty file is a valid, empty database
+    file.open(QIODevice::WriteOnly);  // an empty file is a valid, empty database
     file.close();
     emb::Database db;
     db.setDatabaseFileName(path);
@@ -25,7 +25,7 @@ QString makeDatabase(const QTemporaryDir& dir)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 TEST(EmbeddedDatabase, OpensOnlyExistingDatabaseFiles)
 {
@@ -41,10 +41,8 @@ TEST(EmbeddedDatabase, OpensOnlyExistingDatabaseFiles)
         QString file;
         bool opens;
     } cases[] = {
-        {"existing database", good, true},
-        {"missing file", dir.filePath("fehlt.abs"), false},
-        {"folder", dir.path(), false},
-        {"text file", text.fileName(), false},
+        {"existing database", good, true}, {"missing file", dir.filePath("fehlt.abs"), false},
+        {"folder", dir.path(), false},     {"text file", text.fileName(), false},
         {"no name", QString(), false},
     };
     for (const auto& c : cases) {
@@ -82,8 +80,7 @@ TEST(EmbeddedDatabase, NamedParametersAndTypedColumns)
                     .arg(q.value("UMSATZ").isValid() ? q.value("UMSATZ").toString() : "null")
                     .arg(q.value(3).typeId() == QMetaType::QByteArray ? q.value(3).toByteArray().toHex() : "-")
                     .arg(q.value(2).typeId() == QMetaType::Double ? "d" : "n");
-    EXPECT_EQ(rows, QStringList({QString::fromUtf8("1 Müller 12.5 00ff d"), "2 Schulz null - n",
-                                 "3 Maier 3 - d"}));
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("1 Müller 12.5 00ff d"), "2 Schulz null - n", "3 Maier 3 - d"}));
     EXPECT_FALSE(q.fetch());
 
     // Parameters keep their values for the next run until changed.
@@ -114,7 +111,7 @@ TEST(EmbeddedDatabase, ExclusiveKeepsOthersOut)
     owner.setDatabaseFileName(path);
     owner.setExclusive(true);
     owner.open();
-    owner.execute("update KUNDEN set ORT = 'Bonn' where NR = 1"); // takes the exclusive lock
+    owner.execute("update KUNDEN set ORT = 'Bonn' where NR = 1");  // takes the exclusive lock
 
     emb::Database other;
     other.setDatabaseFileName(path);
