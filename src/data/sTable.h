@@ -29,6 +29,21 @@
 // their own (the overrides of InternalPost, InternalDelete, DoBeforeEdit,
 // DoBeforeInsert, DoBeforeDelete, DoAfterPost, DoAfterCancel, DoAfterInsert
 // and Lookup, with the state kept below for them).
+//
+// Writing (WriteOption): every post and delete is written with the modification
+// statements (only the changed columns with OnlyModified) in a transaction of
+// its own, committed at once; audit columns AENDBED/AENDDATUM (and on insert
+// CREATEBED/CREATEDATUM) are stamped with "BedName" and the time, record kinds
+// are forced into the row, OnPostSql may rewrite or empty the statement. A row
+// is stored in memory only after the database took it. Rows whose statement
+// delivers "RDB$DB_KEY as DB_KEY" are written by that key (the key the row was
+// read with; an insert asks for the new row's key); a write by key that meets
+// no row fails. Rows without key columns must be found exactly once to be
+// changed, and must not exist yet to be inserted.
+//
+// Locking: with Locking, an edit locks its row (record-kind values followed
+// by the key values, e.g. "K4711") through ZAM_LOCK20 and the post or cancel
+// releases it once; a row without such a reference is not locked.
 
 #include "data/sTableText.h"
 #include "platform/dataset/MemTable.h"
@@ -150,6 +165,41 @@ public:
     // Refreshes the display from the rows as they are (no new reading).
     void RefreshView();
 
+    // ---- lookups, number counters and the one-row statement (sTableLookup.cpp)
+    // Mode "psSQL": KeyFields is a statement, the result its one-row array
+    // (see ExecQueryRow) or an empty text. Modes "psFind", "psfindkey",
+    // "psfindedit" (any case): a Boolean, true when the table now stands on
+    // the row whose KeyFields have KeyValues; "psfindedit" creates a missing
+    // row with DrawNumber. Any other mode names result fields: the row is
+    // read and the result is false. Throws database errors and ds::Error.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& mode) override;
+    // Runs SQL on the work statement and gives its first row as a
+    // QVariantList: element 0 the column names joined by ";", then the
+    // values (blobs as text); an empty text when it is no SELECT or gives
+    // no row. ParamNames (";"-separated, any case): parameter i takes
+    // ArrayItem(ParamValues, i); other parameters are null. The write
+    // transaction is committed, or rolled back on failure.
+    void ExecQueryRow(const QString& sql, const QString& paramNames, const QVariant& paramValues, QVariant& result);
+    // Inserts a new row whose KeyField is Value, or, when Value is empty or
+    // no number, the next number of the table's counter in ZAMDEF (Value
+    // then holds it). False when creating is off or the user declines;
+    // ds::Error "KeyFields falsch" / "Kein Einfügen möglich", or the last
+    // database error after five failed inserts.
+    bool DrawNumber(const QString& keyField, QString& value);
+    // The next value of a counter text: "0999" -> "1000", "A9Z" -> "B0A", "ZZ" -> "AAA", "" -> "1".
+    static QString IncText(const QString& text);
+
+    // ---- row locks and operator sessions (sTableLock.cpp)
+    // Take / release a lock through the database's ZAM_LOCK20 for the
+    // operator of the environment ("Bed_Prog", "ClientName", "StartDatum").
+    // A refused lock, a session active elsewhere or a session that is gone
+    // is told through Meldung; the last two may end the program
+    // (TerminateApplication). Database errors pass after the commit.
+    bool LockRecord(const QString& datei, const QString& referenz);
+    bool UnlockRecord(const QString& datei, const QString& referenz);
+    // The reference of the row locked for the current edit; empty when none is held.
+    QString LockReference() const { return LockRef; }
+
     // ---- inspection
     QString BaseSQL() const { return m_baseSQL; }
     // The text of the read statement as last prepared (conditions applied).
@@ -175,6 +225,15 @@ protected:
     void MasterChanged() override;
     void MasterDisabled() override {}
     bool FiltersByMaster() const override { return false; }
+    // writing (sTableEdit.cpp) and row locks (sTableLock.cpp)
+    void DoBeforeInsert() override;
+    void DoBeforeEdit() override;
+    void DoBeforeDelete() override;
+    void DoAfterPost() override;
+    void DoAfterCancel() override;
+    void DoAfterInsert() override;
+    void InternalPost() override;
+    void InternalDelete() override;
 
 private:
     struct NamedCondition {
@@ -216,6 +275,26 @@ private:
     void TrimWindow(bool atEnd);
     bool RowsDiffer(int a, int b) const;
     bool WalkMaster();
+
+    // writing (sTableEdit.cpp)
+    void PrepareWork(const QString& sql);
+    void SetWriteParams();
+    void CheckUnique(bool inserting);
+    void StampRow(bool inserting);
+    QString PostStatement(bool inserting);
+    void WriteRow(const QString& sql, bool inserting);
+
+    // row locks (sTableLock.cpp)
+    struct LockAnswer;
+    LockAnswer CallLock(const QString& datei, const QString& referenz, bool take);
+    QString BuildLockRef() const;
+    void ReleaseRowLock();
+
+    // counters and lookups (sTableLookup.cpp)
+    struct Counter;
+    void ReadCounter(Counter& counter, const ds::FieldDef& key, bool given, QString& value);
+    void InsertDrawn(const Counter& counter, const ds::FieldDef& key, bool given, QString& value);
+    bool LocateWritten(const QString& keyFields, const QVariant& keyValues);
 
     // connection objects
     fb::Connection* m_database = nullptr;
@@ -280,6 +359,11 @@ private:
     QString m_refreshFields;    // while a refresh reads: the order columns and
     QVariantList m_refreshKey;  // their values in the window's first row
 };
+
+// Ends the program in order: posts the application's quit request, so the
+// main window closes as on any quit and the event loop ends. Nothing without
+// an application object.
+void TerminateApplication();
 
 using TsOpenOption = TsCustomTable::TsOpenOption;
 using TsPostSQL = TsCustomTable::TsPostSQL;
