@@ -125,7 +125,14 @@ void TsCustomTable::DoBeforeEdit()
         // A row without a reference is not locked: such a lock would cover
         // the whole table and never be released.
         LockRef = BuildLockRef();
-        if (!LockRef.isEmpty() && !LockRecord(m_tablename.toUpper(), LockRef)) {
+        bool locked = false;
+        try {
+            locked = LockRef.isEmpty() || LockRecord(m_tablename.toUpper(), LockRef);
+        } catch (...) {
+            LockRef.clear();
+            throw;
+        }
+        if (!locked) {
             // Nobody holds this lock for us: nothing to release later.
             LockRef.clear();
             throw ds::Abort();
@@ -231,6 +238,9 @@ void TsCustomTable::StampRow(bool inserting)
 
 QString TsCustomTable::PostStatement(bool inserting)
 {
+    // Without a table name there is nothing to write to.
+    if (m_tablename.isEmpty())
+        return QString();
     if (!m_onlyModified)
         return inserting ? InsertSQL : UpdateSQL;
     QStringList keyColumns;

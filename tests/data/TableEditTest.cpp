@@ -256,6 +256,10 @@ TEST_F(TableEdit, RefusesInsertAndDeleteWithoutStatements)
         EXPECT_EQ(table.State(), DataSetState::Browse);
     }
     EXPECT_EQ(table.RecordCount(), 2);
+    table.Edit();
+    table.FieldByName("NAME").SetValue("nur hier");
+    table.Post();
+    EXPECT_EQ(Count("select count(*) from ARTIKEL where NAME = \"nur hier\""), 0);
 
     table.SetWriteOption(false);
     table.Append();
