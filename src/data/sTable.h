@@ -278,6 +278,10 @@ private:
 
     // writing (sTableEdit.cpp)
     void PrepareWork(const QString& sql);
+    // Closes the work statement and commits its transaction when active.
+    void FinishWork();
+    // Closes the work statement and rolls its transaction back, never throwing.
+    void AbandonWork() noexcept;
     void SetWriteParams();
     void CheckUnique(bool inserting);
     void StampRow(bool inserting);

@@ -157,6 +157,26 @@ void TsCustomTable::PrepareWork(const QString& sql)
         WorkQuery->prepare(sql);
 }
 
+void TsCustomTable::FinishWork()
+{
+    if (WorkQuery->isOpen())
+        WorkQuery->close();
+    if (WriteTransaction->isActive())
+        WriteTransaction->commit();
+}
+
+void TsCustomTable::AbandonWork() noexcept
+{
+    // The failure being handled is the one to report: errors here are dropped.
+    try {
+        if (WorkQuery)
+            WorkQuery->close();
+        if (WriteTransaction && WriteTransaction->isActive())
+            WriteTransaction->rollback();
+    } catch (...) {
+    }
+}
+
 void TsCustomTable::SetWriteParams()
 {
     const bool inserting = State() == ds::DataSetState::Insert;
@@ -200,16 +220,10 @@ void TsCustomTable::CheckUnique(bool inserting)
         RunStatement(*WorkQuery);
         if (WorkQuery->fetch())
             count = WorkQuery->asInt(QStringLiteral("ANZAHL"));
-        WorkQuery->close();
-        WriteTransaction->commit();
+        FinishWork();
     } catch (...) {
         // A check that cannot run counts as no row found.
-        try {
-            WorkQuery->close();
-            if (WriteTransaction->isActive())
-                WriteTransaction->rollback();
-        } catch (...) {
-        }
+        AbandonWork();
         count = 0;
     }
     // The row to change must be found exactly once; a new row must not be
@@ -289,15 +303,9 @@ void TsCustomTable::WriteRow(const QString& statement, bool inserting)
             SetBufferValue(dbKey->Index(), QString::fromLatin1(WorkQuery->asBytes(0)));
         else if (dbKey && !inserting && sql.contains(KeyWhere) && WorkQuery->rowsAffected() == 0)
             throw ds::Error(QStringLiteral("Kein Ändern möglich"));
-        WorkQuery->close();
-        WriteTransaction->commit();
+        FinishWork();
     } catch (...) {
-        try {
-            WorkQuery->close();
-            if (WriteTransaction->isActive())
-                WriteTransaction->rollback();
-        } catch (...) {
-        }
+        AbandonWork();
         throw;
     }
 }
@@ -339,12 +347,7 @@ void TsCustomTable::InternalDelete()
             WorkQuery->close();
             WriteTransaction->commitRetaining();
         } catch (...) {
-            try {
-                WorkQuery->close();
-                if (WriteTransaction->isActive())
-                    WriteTransaction->rollback();
-            } catch (...) {
-            }
+            AbandonWork();
             throw;
         }
     }

@@ -60,12 +60,6 @@ TsCustomTable::LockAnswer TsCustomTable::CallLock(const QString& datei, const QS
     if (!WriteTransaction->isActive())
         WriteTransaction->start();
     LockAnswer answer;
-    auto finish = [this] {
-        if (WorkQuery->isOpen())
-            WorkQuery->close();
-        if (WriteTransaction->isActive())
-            WriteTransaction->commit();
-    };
     try {
         PrepareWork(
             take ? QStringLiteral("Select * from ZAM_LOCK20 (:Datei,:Referenz,:Bediener,:Rechner,:Datum,\"1\") ")
@@ -87,12 +81,12 @@ TsCustomTable::LockAnswer TsCustomTable::CallLock(const QString& datei, const QS
     } catch (...) {
         // The database's error is the one the caller sees.
         try {
-            finish();
+            FinishWork();
         } catch (...) {
         }
         throw;
     }
-    finish();
+    FinishWork();
     return answer;
 }
 

@@ -11,6 +11,7 @@
 #include "data/sBasis.h"
 #include "data/sTable.h"
 #include "data/sTableSql.h"
+#include "platform/dataset/Values.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -29,21 +30,6 @@ constexpr int kInsertTries = 5;
 bool IsArray(const QVariant& value)
 {
     return value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList;
-}
-
-bool IsNumberVariant(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool IsNumericKey(FieldType type)
@@ -75,12 +61,12 @@ QVariant KeyParamValue(const ds::Field* field, const QVariant& value)
         return value;
     const FieldType type = field->DataType();
     if (ds::IsIntegerType(type))
-        return IsNumberVariant(value) ? QVariant(qint64(std::trunc(value.toDouble())))
-                                      : QVariant(qint64(LeadingInt(value.toString())));
+        return ds::IsNumberVariant(value) ? QVariant(qint64(std::trunc(value.toDouble())))
+                                          : QVariant(qint64(LeadingInt(value.toString())));
     if (ds::IsFloatType(type))
-        return IsNumberVariant(value) ? QVariant(value.toDouble()) : QVariant(ParseNumber(value.toString()));
+        return ds::IsNumberVariant(value) ? QVariant(value.toDouble()) : QVariant(ParseNumber(value.toString()));
     if (ds::IsDateType(type))
-        return IsNumberVariant(value) ? QVariant(value.toDouble()) : QVariant(ParseDate(value.toString()));
+        return ds::IsNumberVariant(value) ? QVariant(value.toDouble()) : QVariant(ParseDate(value.toString()));
     return value;
 }
 
@@ -95,7 +81,7 @@ bool HoldsValue(const ds::Field& field, const QVariant& wanted)
     try {
         const QVariant converted = field.Convert(wanted);
         return converted.isValid() &&
-               (IsNumberVariant(stored) ? stored.toDouble() == converted.toDouble() : stored == converted);
+               (ds::IsNumberVariant(stored) ? stored.toDouble() == converted.toDouble() : stored == converted);
     } catch (const ds::Error&) {
         return false;
     }
@@ -151,16 +137,9 @@ void TsCustomTable::ExecQueryRow(const QString& sql, const QString& paramNames, 
             row[0] = columns.join(QLatin1Char(';'));
             result = row;
         }
-        WorkQuery->close();
-        if (WriteTransaction->isActive())
-            WriteTransaction->commit();
+        FinishWork();
     } catch (...) {
-        try {
-            WorkQuery->close();
-            if (WriteTransaction->isActive())
-                WriteTransaction->rollback();
-        } catch (...) {
-        }
+        AbandonWork();
         throw;
     }
 }
@@ -236,16 +215,9 @@ QVariant TsCustomTable::Lookup(const QString& keyFields, const QVariant& keyValu
         }
         RunStatement(*WorkQuery);
         found = WorkQuery->fetch();
-        WorkQuery->close();
-        if (WriteTransaction->isActive())
-            WriteTransaction->commit();
+        FinishWork();
     } catch (...) {
-        try {
-            WorkQuery->close();
-            if (WriteTransaction->isActive())
-                WriteTransaction->rollback();
-        } catch (...) {
-        }
+        AbandonWork();
         throw;
     }
 
@@ -417,15 +389,9 @@ bool TsCustomTable::DrawNumber(const QString& keyField, QString& value)
             RunStatement(*WorkQuery);
         }
         Fire(AfterInsert);
-        WorkQuery->close();
-        WriteTransaction->commit();
+        FinishWork();
     } catch (...) {
-        try {
-            WorkQuery->close();
-            if (WriteTransaction->isActive())
-                WriteTransaction->rollback();
-        } catch (...) {
-        }
+        AbandonWork();
         throw;
     }
     return true;
