@@ -298,7 +298,6 @@ private:
     struct Counter;
     void ReadCounter(Counter& counter, const ds::FieldDef& key, bool given, QString& value);
     void InsertDrawn(const Counter& counter, const ds::FieldDef& key, bool given, QString& value);
-    bool LocateWritten(const QString& keyFields, const QVariant& keyValues);
 
     // connection objects
     fb::Connection* m_database = nullptr;

@@ -167,7 +167,7 @@ QVariant TsCustomTable::Lookup(const QString& keyFields, const QVariant& keyValu
         QString value;
         if (!DrawNumber(keyFields, value))
             return false;
-        LocateWritten(keyFields, value);
+        Locate(keyFields, value, {});
         return true;
     }
 
@@ -224,28 +224,17 @@ QVariant TsCustomTable::Lookup(const QString& keyFields, const QVariant& keyValu
     if (found) {
         if (!findKey && !findEdit)
             return false;
-        LocateWritten(keyFields, keyValues);
+        Locate(keyFields, keyValues, {});
         return true;
     }
     if (findEdit) {
         QString value = ArrayItem(keyValues, 0).toString();
         if (DrawNumber(keyFields, value)) {
-            LocateWritten(keyFields, value);
+            Locate(keyFields, value, {});
             return true;
         }
     }
     return false;
-}
-
-bool TsCustomTable::LocateWritten(const QString& keyFields, const QVariant& keyValues)
-{
-    // The row may have been written after the rows in memory were read: a
-    // search that does not find it reads them again and searches once more.
-    if (Locate(keyFields, keyValues, {}))
-        return true;
-    if (Active())
-        Refresh();
-    return Locate(keyFields, keyValues, {});
 }
 
 // ---- number counters ----------------------------------------------------------------------

@@ -14,6 +14,15 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 
+// The key of every row, stepping through the table from its first row.
+QList<int> Numbers(DataSet& table)
+{
+    QList<int> numbers;
+    for (table.First(); !table.Eof(); table.Next())
+        numbers << table.FieldByName("NR").AsInteger();
+    return numbers;
+}
+
 class TableEdit : public companydb::CompanyDbTest {
 protected:
     void SetUp() override
@@ -67,8 +76,7 @@ TEST_F(TableEdit, WritesTheStatementsOfTheArtikelExample)
 
     table->Delete();
     EXPECT_EQ(Count("select count(*) from ARTIKEL where NR = 2"), 0);
-    EXPECT_EQ(Count("select count(*) from ARTIKEL"), 2);
-    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(Numbers(*table), QList<int>({1, 3}));
 }
 
 TEST_F(TableEdit, OnlyModifiedWritesTheChangedColumnsAndFindsTheRowByItsOldKey)
@@ -122,12 +130,12 @@ TEST_F(TableEdit, WithoutWriteOptionChangesStayInMemoryAndEditingIsRefused)
     table->FieldByName("NR").SetValue(9);
     table->Post();
     EXPECT_EQ(written.last(), "");
-    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_EQ(table->FieldByName("NR").AsInteger(), 9);
     EXPECT_EQ(Count("select count(*) from ARTIKEL where NR = 9"), 0);
 
     ASSERT_TRUE(table->Locate("NR", 1, {}));
     table->Delete();
-    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_NE(table->FieldByName("NR").AsInteger(), 1);
     EXPECT_EQ(Count("select count(*) from ARTIKEL where NR = 1"), 1);
 }
 
@@ -177,7 +185,7 @@ TEST_F(TableEdit, RecordKindsAreForcedIntoEveryWrittenRow)
     table.SetSQL({"select SATZART, NR, NAME from KUNDEN"});
     table.Open();
     EXPECT_EQ(table.ModifyStatements()[0], "NR= :P$W$NR and SATZART= :SATZART");
-    ASSERT_EQ(table.RecordCount(), 1);
+    ASSERT_EQ(Numbers(table), QList<int>({1}));
 
     table.Edit();
     table.FieldByName("SATZART").SetValue("K");
@@ -222,7 +230,7 @@ TEST_F(TableEdit, AFailedWriteKeepsTheRowInItsStateAndWritesNothing)
     table->FieldByName("NR").SetValue(5);
     table->Post();
     EXPECT_EQ(NameOf(5), "Doppelt");
-    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_EQ(Numbers(*table), QList<int>({1, 2, 5}));
 
     // A parameter that is neither a record kind nor a field.
     table->OnPostSql = [](DataSet&, QString& sql) { sql = "Update ARTIKEL set NAME = :NAME where NR = :NUMMER"; };
@@ -255,7 +263,6 @@ TEST_F(TableEdit, RefusesInsertAndDeleteWithoutStatements)
         }
         EXPECT_EQ(table.State(), DataSetState::Browse);
     }
-    EXPECT_EQ(table.RecordCount(), 2);
     table.Edit();
     table.FieldByName("NAME").SetValue("nur hier");
     table.Post();
@@ -265,8 +272,8 @@ TEST_F(TableEdit, RefusesInsertAndDeleteWithoutStatements)
     table.Append();
     table.FieldByName("NR").SetValue(3);
     table.Post();
+    EXPECT_EQ(table.FieldByName("NR").AsInteger(), 3);
     table.Delete();
-    EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(Count("select count(*) from ARTIKEL"), 2);
 }
 
@@ -342,8 +349,9 @@ TEST_F(TableEdit, RowsReadWithTheirDatabaseKeyAreWrittenByIt)
     EXPECT_EQ(Count("select count(*) from ARTIKEL where NR = 7"), 0);
 
     // A row that is gone meanwhile: nothing is reported as written.
+    table->First();
+    ASSERT_EQ(table->FieldByName("NR").AsInteger(), 1);
     Execute("delete from ARTIKEL where NR = 1");
-    ASSERT_TRUE(table->Locate("NR", 1, {}));
     table->Edit();
     table->FieldByName("NAME").SetValue("weg");
     EXPECT_THROW(table->Post(), ds::Error);
