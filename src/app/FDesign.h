@@ -32,6 +32,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TsTable;
 
 namespace ds {
 class MemTable;
@@ -88,18 +89,19 @@ public:
     // while the server rejects it. True when the user cancelled. Another
     // server error leaves the service detached (false); other errors throw.
     bool AttachServiceWithLogin(fb::ServiceManager& service);
-    // Runs a one-row statement on the probe connection; when that fails,
-    // declares the server functions (DeclareUdfs) and runs it once more. A
-    // failed declaration, or a second run that cannot find the function
-    // module, gives the empty row. Other errors of the second run throw.
-    QVariant QueryWithUdfRetry(fb::Connection& probe, const QString& sql, const QString& paramNames,
+    // Runs a one-row statement (ExecQueryRow) through a table on the probe
+    // connection; when that fails, declares the server functions
+    // (DeclareUdfs) and runs it once more. A failed declaration, or a second
+    // run that cannot find the function module, gives the empty row. Other
+    // errors of the second run throw.
+    QVariant QueryWithUdfRetry(TsTable& table, const QString& sql, const QString& paramNames,
                                const QVariant& paramValues);
     // Declares "Version", "GetUNCPath" and "GetFilePath"; stops at the first
     // that fails. True when all three were declared.
-    bool DeclareUdfs(fb::Connection& probe);
+    bool DeclareUdfs(TsTable& table);
     // Drops a function of that name when there is one, then declares it
     // with entry point fn_Version of module zam_udf. True on success.
-    bool DeclareUdf(const QString& name, fb::Connection& probe);
+    bool DeclareUdf(const QString& name, TsTable& table);
     // The indicator's click: disconnects all three connections when one is
     // connected, else ConnectDatabase; then lime when one is connected, red otherwise.
     void LA_AnzeigeClick();

@@ -4,8 +4,8 @@
 // is called on the server (the server functions of the module zam_udf).
 #include "app/DataPath.h"
 #include "app/FDesign.h"
-#include "app/ProbeQuery.h"
 #include "data/sBasis.h"
+#include "data/sTable.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/ServiceManager.h"
 #include "platform/firebird/Statement.h"
@@ -29,14 +29,6 @@ std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, co
         // A connection that does not open is the answer, not an error.
     }
     return connection;
-}
-
-void runDdl(fb::Connection& connection, const QString& sql)
-{
-    fb::Transaction transaction(connection, {QStringLiteral("write")});
-    transaction.start();
-    connection.executeImmediate(transaction, sql);
-    transaction.commit();
 }
 
 }  // namespace
@@ -80,7 +72,12 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     const bool unc = parts.UncPath.startsWith(QLatin1String("\\\\"));
     const QString sql = QStringLiteral("select first 1 VERSION('FileVersion') as Version, %1(:Pfad) as Pfad from Users")
                             .arg(unc ? QStringLiteral("GETFILEPATH") : QStringLiteral("GETUNCPATH"));
-    const QVariant row = QueryWithUdfRetry(*probe, sql, QStringLiteral("Pfad"), unc ? parts.UncPath : parts.LocalPath);
+    QVariant row;
+    {
+        TsTable probeTable;
+        probeTable.SetDatabase(probe.get());
+        row = QueryWithUdfRetry(probeTable, sql, QStringLiteral("Pfad"), unc ? parts.UncPath : parts.LocalPath);
+    }
     QString translated = NamedItem(row, QStringLiteral("Pfad")).toString();
     if (translated.startsWith(u'1'))
         translated.remove(0, 1);
@@ -122,18 +119,21 @@ bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
     }
 }
 
-QVariant TMainform::QueryWithUdfRetry(fb::Connection& probe, const QString& sql, const QString& paramNames,
+QVariant TMainform::QueryWithUdfRetry(TsTable& table, const QString& sql, const QString& paramNames,
                                       const QVariant& paramValues)
 {
+    QVariant row;
     try {
-        return ExecProbeQueryRow(probe, sql, paramNames, paramValues);
+        table.ExecQueryRow(sql, paramNames, paramValues, row);
+        return row;
     } catch (const std::exception&) {
         // Most often the functions are not declared in this database yet.
     }
-    if (!DeclareUdfs(probe))
+    if (!DeclareUdfs(table))
         return QString();
     try {
-        return ExecProbeQueryRow(probe, sql, paramNames, paramValues);
+        table.ExecQueryRow(sql, paramNames, paramValues, row);
+        return row;
     } catch (const fb::Error& e) {
         // The server accepts a declaration whose module it does not have and
         // fails only at the call: that is a failed declaration too.
@@ -143,32 +143,34 @@ QVariant TMainform::QueryWithUdfRetry(fb::Connection& probe, const QString& sql,
     }
 }
 
-bool TMainform::DeclareUdfs(fb::Connection& probe)
+bool TMainform::DeclareUdfs(TsTable& table)
 {
     for (const char* name : {"Version", "GetUNCPath", "GetFilePath"})
-        if (!DeclareUdf(QLatin1String(name), probe))
+        if (!DeclareUdf(QLatin1String(name), table))
             return false;
     return true;
 }
 
-bool TMainform::DeclareUdf(const QString& name, fb::Connection& probe)
+bool TMainform::DeclareUdf(const QString& name, TsTable& table)
 {
+    QVariant none;
     try {
-        const QVariant found = ExecProbeQueryRow(
-            probe,
+        QVariant found;
+        table.ExecQueryRow(
             QStringLiteral("select rdb$function_name Name from rdb$functions  where upper(rdb$function_name) = "
                            "upper(:Fkt)"),
-            QStringLiteral("Fkt"), name);
+            QStringLiteral("Fkt"), name, found);
         if (found.typeId() == QMetaType::QVariantList) {
             try {
-                runDdl(probe, QStringLiteral("Drop External Function ") + name);
+                table.ExecQueryRow(QStringLiteral("Drop External Function ") + name, QString(), QString(), none);
             } catch (const std::exception&) {
                 // The declaration below tells whether the name is usable.
             }
         }
-        runDdl(probe, QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name + QStringLiteral(" cstring(255) ") +
-                          QStringLiteral(" RETURNS cstring(255) free_it ") +
-                          QStringLiteral(" ENTRY_POINT 'fn_Version' module_name 'zam_udf'"));
+        table.ExecQueryRow(QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name + QStringLiteral(" cstring(255) ") +
+                               QStringLiteral(" RETURNS cstring(255) free_it ") +
+                               QStringLiteral(" ENTRY_POINT 'fn_Version' module_name 'zam_udf'"),
+                           QString(), QString(), none);
         return true;
     } catch (const std::exception&) {
         return false;
