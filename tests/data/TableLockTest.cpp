@@ -103,6 +103,8 @@ TEST_F(TableLock, TheSecondEditOfALockedRowIsRefusedNamingTheHolder)
         EXPECT_THROW(b.table.Edit(), ds::Abort);
     });
     EXPECT_EQ(b.table.State(), DataSetState::Browse);
+    EXPECT_EQ(b.table.FieldByName("NAME").AsString(), "Meier");
+    EXPECT_EQ(Scalar("select NAME from KUNDEN where NR = 4711").toString(), "Meier");
     ASSERT_EQ(questions.messages().size(), 1u);
     const sys::Message& refused = questions.messages()[0];
     EXPECT_EQ(refused.kind, sys::MessageKind::Warning);
@@ -121,7 +123,6 @@ TEST_F(TableLock, TheSecondEditOfALockedRowIsRefusedNamingTheHolder)
     });
     EXPECT_EQ(Locks("K4711"), 0);
     EXPECT_EQ(Scalar("select NAME from KUNDEN where NR = 4711").toString(), "Meier neu");
-    EXPECT_EQ(b.table.FieldByName("NAME").AsString(), "Huber");
     b.EditRow(4711);
     EXPECT_EQ(b.table.State(), DataSetState::Edit);
     EXPECT_EQ(questions.messages().size(), 1u);
