@@ -2,10 +2,10 @@
 #include "app/CommandLine.h"
 #include "app/FDesign.h"
 #include "app/PrintJob.h"
+#include "app/TextFile.h"
 #include "data/sBasis.h"
 #include "platform/dataset/MemTable.h"
 
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -42,17 +42,15 @@ void TMainform::WriteErrorLog()
 {
     QString text;
     if (TA_Errors->Active()) {
+        const ds::Field& header = TA_Errors->FieldByName(QStringLiteral("Kopf"));
+        const ds::Field& messages = TA_Errors->FieldByName(QStringLiteral("Text"));
         for (TA_Errors->First(); !TA_Errors->Eof(); TA_Errors->Next())
-            text += QStringLiteral("\r\n") + TA_Errors->FieldByName(QStringLiteral("Kopf")).AsString() +
-                    QStringLiteral("\r\n") + TA_Errors->FieldByName(QStringLiteral("Text")).AsString() +
+            text += QStringLiteral("\r\n") + header.AsString() + QStringLiteral("\r\n") + messages.AsString() +
                     QStringLiteral("\r\n");
     }
-    // Lines end at CR LF, CR or LF; a break at the very end adds no line.
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    // Messages may break their lines in any way; the file has CR LF throughout.
     QString content;
-    for (const QString& line : std::as_const(lines))
+    for (const QString& line : SplitLines(text))
         content += line + QStringLiteral("\r\n");
 
     const QString fileName = ErrorLogFileName();
