@@ -19,14 +19,24 @@ TStartMode StartModeOf(const QStringList& arguments)
     return TStartMode::Catalogue;
 }
 
-QString JobValue(const QStringList& jobLines, const QString& name)
+int SettingLineIndex(const QStringList& lines, const QString& name)
 {
-    for (const QString& line : jobLines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
         const qsizetype eq = line.indexOf(u'=');
         if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+            return i;
     }
-    return QString();
+    return -1;
+}
+
+QString JobValue(const QStringList& jobLines, const QString& name)
+{
+    const int i = SettingLineIndex(jobLines, name);
+    if (i < 0)
+        return QString();
+    const QString& line = jobLines.at(i);
+    return line.mid(line.indexOf(u'=') + 1);
 }
 
 bool IsCatalogueJob(const QStringList& jobLines)

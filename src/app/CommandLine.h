@@ -18,8 +18,11 @@ enum class TStartMode {
 // arguments: the program's arguments without the program itself.
 TStartMode StartModeOf(const QStringList& arguments);
 
-// The value of the first line of the job text whose name (the text before
-// its first "=") equals name without regard to case; empty when none does.
+// The index of the first of the name=value lines whose name (the text before
+// its first "=") equals name without regard to case; -1 when none does.
+int SettingLineIndex(const QStringList& lines, const QString& name);
+// The value (the text after the first "=") of that line of the job text;
+// empty when there is none.
 QString JobValue(const QStringList& jobLines, const QString& name);
 
 // "CLIPBOARD" mode: a job text whose "ReportName" is "*.fr3" (any case) asks

@@ -1,5 +1,7 @@
 #include "app/RuvivoroIni.h"
 
+#include "app/CommandLine.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,26 +17,14 @@ void TRuvivoroIni::Read()
     FFile = Exists() ? ReadTextFile(FPath) : TTextFile();
 }
 
-int TRuvivoroIni::IndexOfName(const QString& name) const
-{
-    for (int i = 0; i < FFile.Lines.size(); ++i) {
-        const QString& line = FFile.Lines.at(i);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
 QString TRuvivoroIni::Value(const QString& name) const
 {
-    const int i = IndexOfName(name);
-    return i < 0 ? QString() : FFile.Lines.at(i).section(u'=', 1);
+    return JobValue(FFile.Lines, name);
 }
 
 void TRuvivoroIni::SetValue(const QString& name, const QString& value)
 {
-    const int i = IndexOfName(name);
+    const int i = SettingLineIndex(FFile.Lines, name);
     if (value.isEmpty()) {
         if (i >= 0)
             FFile.Lines.removeAt(i);

@@ -35,8 +35,6 @@ public:
     const QStringList& Lines() const { return FFile.Lines; }
 
 private:
-    int IndexOfName(const QString& name) const;
-
     QString FPath;
     TTextFile FFile;
 };
