@@ -13,7 +13,7 @@ void TSelFieldTypes::Assign(const QStringList& fieldsLines)
     m_types.clear();
     for (const QString& line : fieldsLines) {
         const QString name = FieldsLineName(line);
-        const QString typeWord = AsciiUpperCase(TrimBlanks(line.mid(name.size())));
+        const QString typeWord = AsciiUpperCase(TrimSpaces(line.mid(name.size())));
         if (!typeWord.isEmpty())
             m_types.insert(AsciiUpperCase(name), typeWord);
     }

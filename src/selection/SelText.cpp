@@ -33,7 +33,7 @@ bool AsciiStartsText(const QString& text, const QString& prefix)
     return true;
 }
 
-QString TrimBlanks(const QString& text)
+QString TrimSpaces(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -8,5 +8,6 @@
 QString AsciiUpperCase(const QString& text);
 bool AsciiSameText(const QString& a, const QString& b);
 bool AsciiStartsText(const QString& text, const QString& prefix);
-// Removes blanks (the space character only) at both ends.
-QString TrimBlanks(const QString& text);
+// Removes spaces (the space character only, no tabs or control characters)
+// at both ends.
+QString TrimSpaces(const QString& text);

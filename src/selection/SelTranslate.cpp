@@ -130,11 +130,11 @@ QString sortField(const QString& line, bool& descending)
     const qsizetype up = text.indexOf(QStringLiteral("steigend"));
     if (up >= 0)
         text.remove(up, 8);
-    text = TrimBlanks(text);
+    text = TrimSpaces(text);
     const qsizetype down = text.indexOf(QStringLiteral("fallend"));
     descending = down >= 0;
     if (descending)
-        text = TrimBlanks(text.remove(down, 7));
+        text = TrimSpaces(text.remove(down, 7));
     return text;
 }
 

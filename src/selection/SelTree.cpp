@@ -112,7 +112,7 @@ std::vector<TSelNode> FixedSortLines(const QStringList& fixOrderBy)
 {
     std::vector<TSelNode> lines;
     for (const QString& entry : fixOrderBy) {
-        if (TrimBlanks(entry).isEmpty())
+        if (TrimSpaces(entry).isEmpty())
             continue;
         const qsizetype blank = entry.indexOf(u' ');
         const QString field = blank < 0 ? entry : entry.left(blank);

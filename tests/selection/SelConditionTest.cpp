@@ -12,7 +12,7 @@ TEST(SelText, CaseRulesTouchAsciiLettersOnly)
     EXPECT_TRUE(AsciiSameText(QStringLiteral("ENTHäLT"), QStringLiteral("enthält")));
     EXPECT_FALSE(AsciiSameText(QStringLiteral("ENTHÄLT"), QStringLiteral("enthält")));
     EXPECT_TRUE(AsciiStartsText(QStringLiteral("oDeR x"), QStringLiteral("ODER ")));
-    EXPECT_EQ(TrimBlanks(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
+    EXPECT_EQ(TrimSpaces(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
 }
 
 TEST(SelFieldTypes, MapsNamesToTypeWordsAndClasses)
