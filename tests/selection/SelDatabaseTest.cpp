@@ -3,19 +3,11 @@
 #include "selection/SelTranslate.h"
 
 #include "SelTestSupport.h"
-#include "platform/firebird/Connection.h"
-#include "platform/firebird/Error.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "testdb/TestDatabase.h"
+#include "platform/firebird/FbTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-const QStringList kWrite = {"write", "read_committed", "rec_version", "nowait"};
 
 // Customers: NR, NAME, ORT, PLZ. NR 8 and 9 hold names that read as SQL.
 struct Customer {
@@ -59,13 +51,15 @@ QVariant text(const char* value)
     return value ? QVariant(QString::fromUtf8(value)) : QVariant();
 }
 
-class SelDatabase : public ::testing::Test {
+// The fb tests' fixture (a connection and a write transaction per test) on a
+// company database that holds the rows above.
+class SelDatabase : public FbDialect1 {
 protected:
     static void SetUpTestSuite()
     {
         s_db = new testdb::TestDatabase();
         auto connection = s_db->connect();
-        fb::Transaction t(*connection, kWrite);
+        fb::Transaction t(*connection, kWriteParams);
         t.start();
         fb::Statement customer(*connection, t,
                                "insert into KUNDEN (NR, NAME, ORT, PLZ) values (:NR, :NAME, :ORT, :PLZ)");
@@ -86,18 +80,6 @@ protected:
             article.execute();
         }
         t.commit();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        s_db = nullptr;
-    }
-
-    void SetUp() override
-    {
-        connection = s_db->connect();
-        transaction = std::make_unique<fb::Transaction>(*connection, kWrite);
-        transaction->start();
     }
 
     // NR of the rows a query selects, in the order it gives them.
@@ -138,10 +120,6 @@ protected:
             }
         }
     }
-
-    static inline testdb::TestDatabase* s_db = nullptr;
-    std::unique_ptr<fb::Connection> connection;
-    std::unique_ptr<fb::Transaction> transaction;
 };
 
 }  // namespace

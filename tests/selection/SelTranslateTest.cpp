@@ -38,9 +38,23 @@ QString refusal(const QString& line, const TSelFieldTypes& types)
 struct Example {
     const char* line;
     const char* typeWord;  // "" = not in the type map
-    const char* sql;       // nullptr: refused
+    const char* sql;       // the refusal's message when the line is refused
     const char* text;
+    bool refused = false;
 };
+
+template <size_t N> void expectTranslations(const Example (&examples)[N])
+{
+    for (const Example& e : examples) {
+        const QString line = blanks(e.line);
+        const TSelFieldTypes types = typesFor(line, e.typeWord);
+        if (e.refused)
+            EXPECT_EQ(refusal(line, types), u8(e.sql)) << e.line;
+        else
+            EXPECT_EQ(ConditionSQL(line, types), blanks(e.sql)) << e.line;
+        EXPECT_EQ(ConditionText(line, types), blanks(e.text)) << e.line;
+    }
+}
 
 }  // namespace
 
@@ -63,17 +77,10 @@ TEST(SelTranslate, WorkedExamples)
          "Kunden.Ort = \"Frankfurt am Main\""},
         // An operator that is no SQL comparison would reach the statement as
         // it stands; it is refused rather than sent to the server.
-        {"Kunden.Nr xyz 5", "Integer", nullptr, "Kunden.Nr xyz 5"},
+        {"Kunden.Nr xyz 5", "Integer", "Ungültiger Operator \"xyz\" in der Bedingung \"Kunden.Nr xyz 5\"",
+         "Kunden.Nr xyz 5", true},
     };
-    for (const Example& e : examples) {
-        const QString line = blanks(e.line);
-        const TSelFieldTypes types = typesFor(line, e.typeWord);
-        if (e.sql)
-            EXPECT_EQ(ConditionSQL(line, types), blanks(e.sql)) << e.line;
-        else
-            EXPECT_EQ(refusal(line, types), u8("Ungültiger Operator \"xyz\" in der Bedingung \"Kunden.Nr xyz 5\""));
-        EXPECT_EQ(ConditionText(line, types), blanks(e.text)) << e.line;
-    }
+    expectTranslations(examples);
 }
 
 TEST(SelTranslate, TemplatesOfEveryClassKindAndNegation)
@@ -107,12 +114,7 @@ TEST(SelTranslate, TemplatesOfEveryClassKindAndNegation)
         {"Kunden.Name != x", "Char", "Kunden.Name != \"x\"", "Kunden.Name != \"x\""},
         {"Kunden.Name Containing x", "Char", "Kunden.Name Containing \"x\"", "Kunden.Name Containing \"x\""},
     };
-    for (const Example& e : examples) {
-        const QString line = blanks(e.line);
-        const TSelFieldTypes types = typesFor(line, e.typeWord);
-        EXPECT_EQ(ConditionSQL(line, types), blanks(e.sql)) << e.line;
-        EXPECT_EQ(ConditionText(line, types), blanks(e.text)) << e.line;
-    }
+    expectTranslations(examples);
 }
 
 TEST(SelTranslate, ValuesStayOneConstant)
@@ -232,12 +234,22 @@ TEST(SelTranslate, SortLines)
 
 TEST(SelTranslate, RefusesSortLinesThatAreNoField)
 {
-    const char* lines[] = {"Artikel.Name; drop table Artikel steigend", "steigend", "Artikel.Name, 1 fallend",
-                           "Artikel.Name Desc"};
-    for (const char* line : lines) {
+    // The plain text still shows such a line, as it reads it.
+    const struct {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"Artikel.Name; drop table Artikel steigend", "Artikel.Name; drop table Artikel steigend"},
+        {"steigend", " steigend"},
+        {"Artikel.Name, 1 fallend", "Artikel.Name, 1 fallend"},
+        {"Artikel.Name Desc", "Artikel.Name Desc steigend"},
+    };
+    for (const auto& c : cases) {
         TSelTree tree;
-        tree.AddRoot("Sortierung").Add(u8(line));
-        EXPECT_THROW(SQLOrderBy(tree), ESelektionError) << line;
-        EXPECT_NO_THROW(TextOrderBy(tree)) << line;
+        tree.AddRoot("Sortierung").Add(u8(c.line));
+        EXPECT_THROW(SQLOrderBy(tree), ESelektionError) << c.line;
+        QString text;
+        EXPECT_NO_THROW(text = TextOrderBy(tree)) << c.line;
+        EXPECT_EQ(text, u8(c.text)) << c.line;
     }
 }
