@@ -104,12 +104,8 @@ void TMainform::FormShow()
     if (FShown)
         return;
     FShown = true;
-    try {
-        LoadSettings();
-    } catch (const std::exception& e) {
-        // The command line still counts, so that a job runs and ends.
-        ShowError(QString::fromStdString(e.what()));
-    }
+    // The command line still counts after a failure, so that a job runs and ends.
+    ShowingErrors([this] { LoadSettings(); });
     DispatchCommandLine();
     if (!FEnding)
         QCoreApplication::postEvent(this, new sys::WindowMessage(WM_READREPORTDIR, READREPORTDIR_PARAM, 0));
@@ -158,12 +154,10 @@ void TMainform::DispatchCommandLine()
         SetReportRoot(FReportPfad);
         break;
     case TStartMode::PrintJobFile:
-        try {
+        ShowingErrors([&] {
             FJobLines = ReadTextFile(first).Lines;
             RunPrintJobs();
-        } catch (const std::exception& e) {
-            ShowError(QString::fromStdString(e.what()));
-        }
+        });
         close();
         break;
     case TStartMode::Clipboard:
@@ -173,11 +167,7 @@ void TMainform::DispatchCommandLine()
             FDatenpfad = JobValue(FJobLines, QStringLiteral("Datenpfad"));
             ED_Datenpfad->setText(FDatenpfad);
         } else {
-            try {
-                RunPrintJobs();
-            } catch (const std::exception& e) {
-                ShowError(QString::fromStdString(e.what()));
-            }
+            ShowingErrors([this] { RunPrintJobs(); });
             close();
         }
         break;
@@ -211,11 +201,7 @@ void TMainform::WMReadReportDir(const sys::WindowMessage& message)
     QCoreApplication::processEvents();
     if (FEnding || message.wParam != READREPORTDIR_PARAM)
         return;
-    try {
-        ReadReportDir();
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-    }
+    ShowingErrors([this] { ReadReportDir(); });
 }
 
 void TMainform::closeEvent(QCloseEvent* e)
@@ -265,6 +251,15 @@ void TMainform::SetConnected(bool connected)
 void TMainform::ShowError(const QString& text)
 {
     Meldung(QStringLiteral("X"), ApplicationTitle, text);
+}
+
+void TMainform::ShowingErrors(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
 }
 
 // The later parts replace these.

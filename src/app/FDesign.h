@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -215,6 +216,8 @@ private:
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
     void ShowError(const QString& text);
+    // Runs step; an exception it throws is shown (ShowError) and goes no further.
+    void ShowingErrors(const std::function<void()>& step);
     void CreateDatabaseMenu();
     void CreateTables();
     bool AnyConnected() const;
