@@ -11,6 +11,7 @@
 #include "platform/script/Value.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <memory>
 #include <vector>
 
@@ -105,9 +106,14 @@ struct IndexExpr : Expr {
     std::vector<ExprPtr> indexes;
     ExprKind kind() const override { return ExprKind::Index; }
     Value eval(Frame& f) const override;
+    // Writes the element; a value for a typed array is converted to its element type.
     void assign(Frame& f, Value v) const override;
     Value* ref(Frame& f) const override;
     bool assignable() const override { return true; }
+
+private:
+    using Positions = QVarLengthArray<qint64, 4>;
+    Positions positions(Frame& f) const;
 };
 
 struct CallExpr : Expr {

@@ -444,56 +444,69 @@ Value IndexExpr::eval(Frame& f) const
     return v;
 }
 
+// Index values are all computed before any element is reached: an index
+// expression may call script code that resizes or replaces the array, which
+// would leave a pointer to one of its elements dangling.
+IndexExpr::Positions IndexExpr::positions(Frame& f) const
+{
+    Positions at;
+    for (const ExprPtr& ix : indexes)
+        at.append(ix->evalInt(f));
+    return at;
+}
+
 Value* IndexExpr::ref(Frame& f) const
 {
+    const Positions at = positions(f);
     Value* place = base->ref(f);
-    if (!place)
-        return nullptr;
-    for (const ExprPtr& ix : indexes) {
-        if (place->type() != Type::Array)
-            return nullptr;
-        place = place->mutableElement(ix->evalInt(f));
-    }
+    for (qsizetype k = 0; place && k < at.size(); ++k)
+        place = place->type() == Type::Array ? place->mutableElement(at[k]) : nullptr;
     return place;
 }
 
 void IndexExpr::assign(Frame& f, Value v) const
 {
-    if (indexes.size() == 1) {
-        Value* place = base->ref(f);
-        Value container = place ? Value() : base->eval(f);
-        Value& target = place ? *place : container;
-        qint64 i = indexes[0]->evalInt(f);
-        switch (target.type()) {
-        case Type::Array: {
-            Value* element = target.mutableElement(i);
-            VarType et = target.arrayRaw()->elementType;
-            *element = et == VarType::Variant ? std::move(v) : v.convertedTo(et);
-            if (!place)
-                base->assign(f, target);
-            return;
-        }
-        case Type::String: {
-            charAt(target.stringRaw(), i);
-            QString text = v.toString();
-            if (text.size() != 1)
-                throw RuntimeError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
-            target.stringRef()[i - 1] = text.at(0);
-            if (!place)
-                base->assign(f, target);
-            return;
-        }
-        case Type::List:
-            bridge::setListItem(target, i, v.toString());
-            return;
-        default:
-            target.conversionError("Array");
-        }
+    const Positions at = positions(f);
+    Value* place = base->ref(f);
+    // A base that is no variable (a string property) is changed as a copy and
+    // written back; arrays inside it cannot be reached that way.
+    Value copy;
+    const bool byCopy = !place;
+    if (byCopy) {
+        if (at.size() > 1)
+            throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
+        copy = base->eval(f);
+        place = &copy;
     }
-    Value* place = ref(f);
-    if (!place)
-        throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
-    *place = std::move(v);
+    for (qsizetype k = 0; k + 1 < at.size(); ++k) {
+        if (place->type() != Type::Array)
+            throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
+        place = place->mutableElement(at[k]);
+    }
+    const qint64 i = at.back();
+    switch (place->type()) {
+    case Type::Array: {
+        Value* element = place->mutableElement(i);
+        VarType et = place->arrayRaw()->elementType;
+        *element = et == VarType::Variant ? std::move(v) : v.convertedTo(et);
+        break;
+    }
+    case Type::String: {
+        charAt(place->stringRaw(), i);
+        QString text = v.toString();
+        if (text.size() != 1)
+            throw RuntimeError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+        place->stringRef()[i - 1] = text.at(0);
+        break;
+    }
+    case Type::List:
+        bridge::setListItem(*place, i, v.toString());
+        return;
+    default:
+        place->conversionError("Array");
+    }
+    if (byCopy)
+        base->assign(f, std::move(copy));
 }
 
 }  // namespace ps

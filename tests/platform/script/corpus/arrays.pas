@@ -2,6 +2,7 @@
 var
   a: array[1..5] of Integer;
   m: array[0..1, 0..2] of String;
+  n: array[1..2, 1..2] of Integer;
   d: array of Double;
   x, y: array[1..2] of Integer;
   i, j: Integer;
@@ -27,6 +28,10 @@ begin
     for j := 0 to 2 do
       m[i, j] := IntToStr(i) + IntToStr(j);
   WriteLn(m[1, 2] + m[0][1]);  // expect: 1201
+  n[1, 2] := '5';              // stored as the element type, as with one index
+  WriteLn(n[1, 2] + 1);        // expect: 6
+  m[1, 2][1] := 'x';
+  WriteLn(m[1, 2]);            // expect: x2
   SetLength(d, 3);
   d[2] := 1.5;
   WriteLn(Length(d));          // expect: 3
