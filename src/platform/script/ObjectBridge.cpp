@@ -129,49 +129,63 @@ Value readProperty(QObject* object, const QMetaProperty& p)
     return Value::fromVariant(p.read(object));
 }
 
+// Looks the name up among the class's properties and argument-free methods
+// once per class; the cache remembers the answer for the next object.
+void resolveMember(const QMetaObject* mo, const QString& name, MemberCache& cache)
+{
+    if (cache.key == mo)
+        return;
+    cache.key = mo;
+    cache.kind = None;
+    if ((cache.index = findProperty(mo, name)) >= 0)
+        cache.kind = Property;
+    else if ((cache.index = findMethod(mo, name, 0)) >= 0)
+        cache.kind = Method;
+}
+
+// The name of the object's dynamic property of that name (any case); empty if none.
+QByteArray dynamicProperty(const QObject* object, const QString& name)
+{
+    for (const QByteArray& dyn : object->dynamicPropertyNames())
+        if (sameName(dyn.constData(), name))
+            return dyn;
+    return QByteArray();
+}
+
 }  // namespace
 
 Value readMember(QObject* object, const QString& name, MemberCache& cache)
 {
     const QMetaObject* mo = object->metaObject();
-    if (cache.key != mo) {
-        cache.key = mo;
-        cache.kind = None;
-        if ((cache.index = findProperty(mo, name)) >= 0)
-            cache.kind = Property;
-        else if ((cache.index = findMethod(mo, name, 0)) >= 0)
-            cache.kind = Method;
-    }
+    resolveMember(mo, name, cache);
     if (cache.kind == Property)
         return readProperty(object, mo->property(cache.index));
     if (QObject* child = findChildNamed(object, name))
         return Value::object(child);
     if (cache.kind == Method)
         return callMethod(object, name, {});
-    for (const QByteArray& dyn : object->dynamicPropertyNames())
-        if (sameName(dyn.constData(), name))
-            return Value::fromVariant(object->property(dyn.constData()));
+    const QByteArray dyn = dynamicProperty(object, name);
+    if (!dyn.isEmpty())
+        return Value::fromVariant(object->property(dyn.constData()));
     unknownMember(object, name);
 }
 
 void writeMember(QObject* object, const QString& name, const Value& value, MemberCache& cache)
 {
     const QMetaObject* mo = object->metaObject();
-    int index = findProperty(mo, name);
-    if (index < 0) {
-        for (const QByteArray& dyn : object->dynamicPropertyNames())
-            if (sameName(dyn.constData(), name)) {
-                object->setProperty(dyn.constData(), value.toVariant());
-                return;
-            }
-        unknownMember(object, name);
+    resolveMember(mo, name, cache);
+    if (cache.kind != Property) {
+        const QByteArray dyn = dynamicProperty(object, name);
+        if (dyn.isEmpty())
+            unknownMember(object, name);
+        object->setProperty(dyn.constData(), value.toVariant());
+        return;
     }
-    QMetaProperty p = mo->property(index);
+    QMetaProperty p = mo->property(cache.index);
     if (!p.isWritable())
         throw RuntimeError(QStringLiteral("Property '%1' is read-only").arg(name));
     if (!p.write(object, toMetaType(value, p.metaType())))
         throw RuntimeError(QStringLiteral("Cannot assign to property '%1'").arg(name));
-    (void)cache;
 }
 
 Value callMethod(QObject* object, const QString& name, Args args)
@@ -208,8 +222,6 @@ Value callMethod(QObject* object, const QString& name, Args args)
         throw RuntimeError(QStringLiteral("Could not call '%1'").arg(name));
     if (rt.id() == QMetaType::QVariant)
         return Value::fromVariant(result.value<QVariant>());
-    if (rt.id() == QMetaType::QStringList)
-        return Value::fromVariant(result);
     return Value::fromVariant(result);
 }
 
@@ -220,12 +232,8 @@ bool hasMember(QObject* object, const QString& name, bool forCall)
     findMethod(mo, name, -1, &methodExists);
     if (forCall)
         return methodExists;
-    if (methodExists || findProperty(mo, name) >= 0 || findChildNamed(object, name))
-        return true;
-    for (const QByteArray& dyn : object->dynamicPropertyNames())
-        if (sameName(dyn.constData(), name))
-            return true;
-    return false;
+    return methodExists || findProperty(mo, name) >= 0 || findChildNamed(object, name) ||
+           !dynamicProperty(object, name).isEmpty();
 }
 
 // ---- string lists --------------------------------------------------------------------
