@@ -3,6 +3,8 @@
 #include "platform/script/Nodes.h"
 #include "platform/script/Parser.h"
 
+#include <functional>
+
 namespace ps {
 
 namespace {
@@ -90,6 +92,10 @@ private:
     ExprPtr bindTarget(ExprPtr e);
     ExprPtr scriptCall(ProcDecl* proc, std::vector<ExprPtr> args, const Node& at);
     ExprPtr nativeCall(std::shared_ptr<const FunctionEntry> entry, std::vector<ExprPtr> args, const Node& at);
+    CallArgs callArgs(std::vector<ExprPtr> args, int minArgs, const std::vector<Value>& defaults,
+                      const std::function<bool(size_t)>& byRef, const Node& at) const;
+    bool isNewList(const MemberExpr& m) const;
+    std::vector<WithName::Slot> withSlotsInnermostFirst() const;
     std::shared_ptr<const FunctionEntry> findFunction(const QString& name) const;
     QObject* findObject(const QString& name) const;
     bool isClassName(const QString& name) const;
@@ -368,6 +374,15 @@ ExprPtr Binder::bindSymbol(const Symbol& s, const Node& at, const QString& name,
     fail(at, QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
+std::vector<WithName::Slot> Binder::withSlotsInnermostFirst() const
+{
+    std::vector<WithName::Slot> innermostFirst;
+    for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
+        for (auto slot = it->rbegin(); slot != it->rend(); ++slot)
+            innermostFirst.push_back(*slot);
+    return innermostFirst;
+}
+
 ExprPtr Binder::withWrapped(ExprPtr bound, const QString& name, const Node& at)
 {
     if (m_withs.empty())
@@ -376,9 +391,7 @@ ExprPtr Binder::withWrapped(ExprPtr bound, const QString& name, const Node& at)
     w->line = at.line;
     w->column = at.column;
     w->name = name;
-    for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
-        for (auto slot = it->rbegin(); slot != it->rend(); ++slot)
-            w->withSlots.push_back(*slot);
+    w->withSlots = withSlotsInnermostFirst();
     w->fallback = std::move(bound);
     return w;
 }
@@ -404,50 +417,61 @@ ExprPtr Binder::bindName(NameExpr& n, bool asTarget)
     return withWrapped(std::move(bound), n.name, n);
 }
 
+// The arguments of a call, completed with the defaults of the parameters
+// left out; an argument for a var parameter must be assignable.
+CallArgs Binder::callArgs(std::vector<ExprPtr> args, int minArgs, const std::vector<Value>& defaults,
+                          const std::function<bool(size_t)>& byRef, const Node& at) const
+{
+    if (args.size() > defaults.size())
+        fail(at, QStringLiteral("Too many actual parameters"));
+    if (static_cast<int>(args.size()) < minArgs)
+        fail(at, QStringLiteral("Not enough actual parameters"));
+    CallArgs call;
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        const bool ref = byRef(i);
+        if (i >= args.size())
+            args.push_back(literal(defaults[i], at));
+        else if (ref && !args[i]->assignable())
+            fail(*args[i], QStringLiteral("Variable required"));
+        call.byRef.push_back(ref);
+    }
+    call.args = std::move(args);
+    return call;
+}
+
 ExprPtr Binder::scriptCall(ProcDecl* proc, std::vector<ExprPtr> args, const Node& at)
 {
-    if (args.size() > proc->params.size())
-        fail(at, QStringLiteral("Too many actual parameters"));
-    if (static_cast<int>(args.size()) < proc->minArgs)
-        fail(at, QStringLiteral("Not enough actual parameters"));
     auto call = std::make_unique<ScriptCall>();
     call->line = at.line;
     call->column = at.column;
     call->proc = proc;
     if (proc->isFunction)
         call->staticType = proc->result->type;
-    for (size_t i = 0; i < proc->params.size(); ++i) {
-        bool byRef = proc->params[i].byRef;
-        if (i >= args.size())
-            args.push_back(literal(proc->argDefaults[i], at));
-        else if (byRef && !args[i]->assignable())
-            fail(*args[i], QStringLiteral("Variable required"));
-        call->call.byRef.push_back(byRef);
-    }
-    call->call.args = std::move(args);
+    call->call = callArgs(std::move(args), proc->minArgs, proc->argDefaults,
+                          [proc](size_t i) { return proc->params[i].byRef; }, at);
     return call;
 }
 
 ExprPtr Binder::nativeCall(std::shared_ptr<const FunctionEntry> entry, std::vector<ExprPtr> args, const Node& at)
 {
-    if (static_cast<int>(args.size()) > entry->maxArgs)
-        fail(at, QStringLiteral("Too many actual parameters"));
-    if (static_cast<int>(args.size()) < entry->minArgs)
-        fail(at, QStringLiteral("Not enough actual parameters"));
     auto call = std::make_unique<NativeCall>();
     call->line = at.line;
     call->column = at.column;
-    for (int i = 0; i < entry->maxArgs; ++i) {
-        bool byRef = entry->byRef[i];
-        if (i >= static_cast<int>(args.size()))
-            args.push_back(literal(entry->defaults[i], at));
-        else if (byRef && !args[i]->assignable())
-            fail(*args[i], QStringLiteral("Variable required"));
-        call->call.byRef.push_back(byRef);
-    }
-    call->call.args = std::move(args);
+    call->call = callArgs(std::move(args), entry->minArgs, entry->defaults,
+                          [&entry](size_t i) { return entry->byRef[i]; }, at);
     call->entry = std::move(entry);
     return call;
+}
+
+// TStringList.Create (or TStrings.Create) makes a string list of the script's
+// own, unless the name is one of the script's or the host's.
+bool Binder::isNewList(const MemberExpr& m) const
+{
+    auto* cls = as<NameExpr>(m.base, ExprKind::Name);
+    return cls && m.name.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0 &&
+           (cls->name.compare(QLatin1String("TStringList"), Qt::CaseInsensitive) == 0 ||
+            cls->name.compare(QLatin1String("TStrings"), Qt::CaseInsensitive) == 0) &&
+           !lookup(cls->name) && !findObject(cls->name);
 }
 
 ExprPtr Binder::bindCall(CallExpr& c)
@@ -458,11 +482,7 @@ ExprPtr Binder::bindCall(CallExpr& c)
         args.push_back(a->kind() == ExprKind::Name ? bindTarget(std::move(a)) : bind(std::move(a)));
     }
     if (auto* m = as<MemberExpr>(c.callee, ExprKind::Member)) {
-        auto* baseName = as<NameExpr>(m->base, ExprKind::Name);
-        if (baseName && !lookup(baseName->name) && !findObject(baseName->name) &&
-            m->name.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0 &&
-            (baseName->name.compare(QLatin1String("TStringList"), Qt::CaseInsensitive) == 0 ||
-             baseName->name.compare(QLatin1String("TStrings"), Qt::CaseInsensitive) == 0))
+        if (isNewList(*m))
             return std::make_unique<NewListExpr>();
         auto call = std::make_unique<MethodCall>();
         call->line = c.line;
@@ -502,9 +522,7 @@ ExprPtr Binder::bindCall(CallExpr& c)
         w->column = c.column;
         w->name = n->name;
         w->isCall = true;
-        for (auto it = m_withs.rbegin(); it != m_withs.rend(); ++it)
-            for (auto slot = it->rbegin(); slot != it->rend(); ++slot)
-                w->withSlots.push_back(*slot);
+        w->withSlots = withSlotsInnermostFirst();
         w->call.args = std::move(args);
         w->call.byRef.assign(w->call.args.size(), false);
         return w;
@@ -547,10 +565,7 @@ ExprPtr Binder::bind(ExprPtr e)
         return bindCall(static_cast<CallExpr&>(*e));
     case ExprKind::Member: {
         auto* m = static_cast<MemberExpr*>(e.get());
-        auto* baseName = as<NameExpr>(m->base, ExprKind::Name);
-        if (baseName && !lookup(baseName->name) && !findObject(baseName->name) &&
-            m->name.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0 &&
-            baseName->name.compare(QLatin1String("TStringList"), Qt::CaseInsensitive) == 0)
+        if (isNewList(*m))
             return std::make_unique<NewListExpr>();
         m->base = bind(std::move(m->base));
         return e;

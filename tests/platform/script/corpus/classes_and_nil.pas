@@ -24,4 +24,10 @@ begin
   WriteLn(o.Count);            // expect: 2
   WriteLn(o.IndexOf('ZWEI'));  // expect: 1
   o.Free;
+  // Both list classes, with or without brackets.
+  o := TStrings.Create;
+  o.Add('drei');
+  WriteLn(o.Strings[0]);       // expect: drei
+  o := TStringList.Create();
+  WriteLn(o.Count);            // expect: 0
 end.
