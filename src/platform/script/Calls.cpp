@@ -44,6 +44,14 @@ private:
     std::vector<Value> m_heap;
 };
 
+// Evaluates the arguments of a call into the buffer, in order.
+void evaluate(const CallArgs& call, Frame& f, ArgBuffer& values)
+{
+    Value* argv = values.data();
+    for (size_t i = 0; i < call.args.size(); ++i)
+        argv[i] = call.args[i]->eval(f);
+}
+
 }  // namespace
 
 void CallArgs::writeBack(Frame& f, Args values) const
@@ -79,11 +87,8 @@ Value ScriptCall::eval(Frame& f) const
 
 Value NativeCall::eval(Frame& f) const
 {
-    const size_t n = call.args.size();
-    ArgBuffer values(n);
-    Value* argv = values.data();
-    for (size_t i = 0; i < n; ++i)
-        argv[i] = call.args[i]->eval(f);
+    ArgBuffer values(call.args.size());
+    evaluate(call, f, values);
     Value result;
     try {
         result = entry->handler(entry->upperName, values.args());
@@ -111,17 +116,28 @@ static Value callOn(const Value& target, const QString& name, Args args)
 Value MethodCall::eval(Frame& f) const
 {
     Value target = base->eval(f);
-    const size_t n = call.args.size();
-    ArgBuffer values(n);
-    for (size_t i = 0; i < n; ++i)
-        values.data()[i] = call.args[i]->eval(f);
+    ArgBuffer values(call.args.size());
+    evaluate(call, f, values);
     return callOn(target, name, values.args());
+}
+
+const Value& WithName::slotValue(Frame& f, const Slot& s)
+{
+    return s.global ? f.rt->globals[s.index] : f.locals[s.index];
+}
+
+const Value* WithName::listWith(Frame& f) const
+{
+    for (const Slot& s : withSlots)
+        if (slotValue(f, s).type() == Type::List)
+            return &slotValue(f, s);
+    return nullptr;
 }
 
 QObject* WithName::owner(Frame& f, bool forCall) const
 {
     for (const Slot& s : withSlots) {
-        const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
+        const Value& v = slotValue(f, s);
         if (v.type() != Type::Object)
             continue;
         QObject* object = v.toObject();
@@ -134,17 +150,12 @@ QObject* WithName::owner(Frame& f, bool forCall) const
 Value WithName::eval(Frame& f) const
 {
     if (isCall) {
-        const size_t n = call.args.size();
-        ArgBuffer values(n);
-        for (size_t i = 0; i < n; ++i)
-            values.data()[i] = call.args[i]->eval(f);
+        ArgBuffer values(call.args.size());
+        evaluate(call, f, values);
         if (QObject* object = owner(f, true))
             return bridge::callMethod(object, name, values.args());
-        for (const Slot& s : withSlots) {  // string lists have their methods too
-            const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
-            if (v.type() == Type::List)
-                return bridge::callListMethod(v, name, values.args());
-        }
+        if (const Value* list = listWith(f))  // string lists have their methods too
+            return bridge::callListMethod(*list, name, values.args());
         throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
     }
     if (QObject* object = owner(f, false)) {
@@ -153,11 +164,8 @@ Value WithName::eval(Frame& f) const
     }
     if (fallback)
         return fallback->eval(f);
-    for (const Slot& s : withSlots) {
-        const Value& v = s.global ? f.rt->globals[s.index] : f.locals[s.index];
-        if (v.type() == Type::List)
-            return bridge::readListMember(v, name);
-    }
+    if (const Value* list = listWith(f))
+        return bridge::readListMember(*list, name);
     throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
@@ -172,12 +180,9 @@ void WithName::assign(Frame& f, Value v) const
         fallback->assign(f, std::move(v));
         return;
     }
-    for (const Slot& s : withSlots) {
-        const Value& target = s.global ? f.rt->globals[s.index] : f.locals[s.index];
-        if (target.type() == Type::List) {
-            bridge::writeListMember(target, name, v);
-            return;
-        }
+    if (const Value* list = listWith(f)) {
+        bridge::writeListMember(*list, name, v);
+        return;
     }
     throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }

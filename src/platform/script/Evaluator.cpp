@@ -349,17 +349,7 @@ IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), r
 qint64 IntBinary::evalInt(Frame& f) const
 {
     qint64 a = left->evalInt(f);
-    qint64 b = right->evalInt(f);
-    switch (op) {
-    case Tok::Plus:
-        return wrapAdd(a, b);
-    case Tok::Minus:
-        return wrapSub(a, b);
-    case Tok::Star:
-        return wrapMul(a, b);
-    default:
-        return intOp(op, a, b);
-    }
+    return intOp(op, a, right->evalInt(f));
 }
 
 IntCompare::IntCompare(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))

@@ -111,7 +111,11 @@ struct WithName : Expr {
     bool assignable() const override { return true; }
 
 private:
+    static const Value& slotValue(Frame& f, const Slot& s);
+    // The innermost with-object that has the member (a method, when forCall).
     QObject* owner(Frame& f, bool forCall) const;
+    // The innermost with-value that is a string list; null if none.
+    const Value* listWith(Frame& f) const;
 };
 
 // Integer(x), String(x), TfrxMemoView(Sender): conversions and class casts.
