@@ -60,14 +60,12 @@ QString numberLayout(QChar code, const QString& rest, int length, const QString&
         return padZeros && length > 0 ? QString(length, QLatin1Char('0')) : QString();
     QString s;
     if (decimals >= 0) {
-        s = QString::number(x, 'f', decimals);
+        // Fixed decimals round like every other number the program writes.
+        s = sys::floatToStrFixed(x, decimals);
         if (s.size() < length)
             s = QString(length - s.size(), QLatin1Char(' ')) + s;
         if (code == QLatin1Char('N') || code == QLatin1Char('n'))
             s.remove(QLatin1Char(' '));
-        qsizetype point = s.indexOf(QLatin1Char('.'));
-        if (point >= 0)
-            s[point] = sys::formatSettings().decimalSeparator;
     } else {
         s = sys::floatToStr(x);
     }

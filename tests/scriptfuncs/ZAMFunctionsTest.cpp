@@ -65,6 +65,9 @@ const MaskCase kMaskCases[] = {
     {"N08.2", "0", "00000000"},
     {"n8.2", "0", "0,00"},
     {"N2.2", "123.45", "12"},
+    {"F5.2", "0.125", " 0,13"},  // halves round away from zero, as everywhere
+    {"N05.0", "2.5", "00003"},
+    {"n8.2", "-0.001", "0,00"},  // no minus sign on a value that rounds to zero
     {"f8", "2,5", "2,5"},
     {"N", "5", ""},
     {"L3", "ABCD", "abc"},
