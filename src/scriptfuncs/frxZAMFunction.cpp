@@ -332,9 +332,14 @@ TFunctions::~TFunctions()
 
 Value TFunctions::DispatchCall(const QString& name, Args args)
 {
-    const Handler handler = handlers().value(name.toUpper(), nullptr);
-    if (!handler)
+    // The interpreter passes the name in capitals already; only other callers pay for the conversion.
+    const QHash<QString, Handler>& table = handlers();
+    auto it = table.constFind(name);
+    if (it == table.constEnd())
+        it = table.constFind(name.toUpper());
+    if (it == table.constEnd())
         return Value();
+    const Handler handler = it.value();
     try {
         return handler(args);
     } catch (const ps::Error& e) {
