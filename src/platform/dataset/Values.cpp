@@ -1,5 +1,7 @@
 #include "platform/dataset/Values.h"
 
+#include "platform/system/VariantTypes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,29 +9,14 @@ namespace ds {
 
 bool IsNumberVariant(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
+    return value.typeId() == QMetaType::Bool || sys::isIntegerVariant(value) || sys::isFloatVariant(value);
 }
 
 namespace {
 
 bool IsIntegral(const QVariant& value)
 {
-    return IsNumberVariant(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+    return value.typeId() == QMetaType::Bool || sys::isIntegerVariant(value);
 }
 
 template <typename T> int Order(T a, T b)
