@@ -10,7 +10,13 @@ namespace ds {
 
 namespace {
 const QString kSortIndex = QStringLiteral("__SORT__");
+
+// Fields whose values a search compares by their text.
+bool SearchesAsText(FieldType type)
+{
+    return IsTextType(type) || type == FieldType::Memo || type == FieldType::FmtMemo;
 }
+}  // namespace
 
 QStringList SplitFieldNames(const QString& names)
 {
@@ -490,7 +496,7 @@ QVariant MemTable::HeldValue(int row, int fieldIndex) const
 // ---- searching --------------------------------------------------------------------
 
 bool MemTable::RowMatches(const Row& row, const QVector<Field*>& fields, const QVariantList& values,
-                          LocateOptions options) const
+                          const QVariantList& converted, LocateOptions options) const
 {
     const Qt::CaseSensitivity cs =
         options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -503,8 +509,7 @@ bool MemTable::RowMatches(const Row& row, const QVector<Field*>& fields, const Q
                 return false;
             continue;
         }
-        FieldType type = field->DataType();
-        if (IsTextType(type) || type == FieldType::Memo || type == FieldType::FmtMemo) {
+        if (SearchesAsText(field->DataType())) {
             QString text = stored.toString();
             QString key = wanted.toString();
             bool match =
@@ -513,32 +518,35 @@ bool MemTable::RowMatches(const Row& row, const QVector<Field*>& fields, const Q
                 return false;
             continue;
         }
-        QVariant converted;
-        try {
-            converted = field->Convert(wanted);
-        } catch (const Error&) {
-            return false;
-        }
-        if (!SameValue(stored, converted))
+        if (!SameValue(stored, converted.value(i)))
             return false;
     }
     return true;
 }
 
-int MemTable::FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options,
-                      QVector<Field*>* resolved) const
+int MemTable::FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options) const
 {
     QVector<Field*> fields;
     for (const QString& name : SplitFieldNames(keyFields))
         fields << &FieldByName(name);
-    if (resolved)
-        *resolved = fields;
     if (fields.isEmpty())
         return -1;
     QVariantList values = fields.size() == 1 && keyValues.typeId() != QMetaType::QVariantList ? QVariantList{keyValues}
                                                                                               : KeyValueList(keyValues);
+    // Values that are not compared as texts are converted to their field's
+    // type once for the whole search; one that cannot be is in no row.
+    QVariantList converted = values;
+    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
+        if (!values[i].isValid() || SearchesAsText(fields[i]->DataType()))
+            continue;
+        try {
+            converted[i] = fields[i]->Convert(values[i]);
+        } catch (const Error&) {
+            return -1;
+        }
+    }
     for (int i = 0, n = RowCount(); i < n; ++i)
-        if (RowAt(i) != m_insertRow && RowMatches(*RowAt(i), fields, values, options))
+        if (RowAt(i) != m_insertRow && RowMatches(*RowAt(i), fields, values, converted, options))
             return i;
     return -1;
 }

@@ -146,10 +146,11 @@ private:
     // it stays visible.
     void RebuildView(const Row* keep);
     bool Accepts(const Row& row);
+    // Values are the wanted values as given, converted the same values in
+    // their fields' types (see FindRow).
     bool RowMatches(const Row& row, const QVector<Field*>& fields, const QVariantList& values,
-                    LocateOptions options) const;
-    int FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options,
-                QVector<Field*>* resolved = nullptr) const;
+                    const QVariantList& converted, LocateOptions options) const;
+    int FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options) const;
     Index MakeIndex(const QString& fields, IndexOptions options, const QString& descFields) const;
     void UpdateMasterRange();
     void MasterLinkActiveChanged();

@@ -97,6 +97,8 @@ TEST(MemTableSearch, LocateMovesAndLookupReads)
         {"NAME;ORT", QVariantList{"Meier", "Bühl"}, {}, 5},
         {"NR", "3", {}, 3},
         {"NR", "drei", {}, 0},
+        {"NR", "", {}, 0},
+        {"NR;NAME", QVariantList{"x", "Huber"}, {}, 0},
         {"ORT", QVariant(), {}, 0},
     };
     for (const Case& c : cases) {
