@@ -6,8 +6,6 @@
 #include "TableDb.h"
 
 #include "data/sBasis.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,14 +31,7 @@ protected:
     // The first column of the first row (null when there is none); values bind :P0, :P1, ...
     QVariant Scalar(const QString& sql, const QVariantList& values = {})
     {
-        fb::Transaction transaction(*connection, {QStringLiteral("read_committed")});
-        transaction.start();
-        fb::Statement statement(*connection, transaction, sql);
-        for (int i = 0; i < values.size(); ++i)
-            statement.param(QStringLiteral("P%1").arg(i)).setValue(values[i]);
-        QVariant value = statement.executeSingle() ? statement.value(0) : QVariant();
-        transaction.commit();
-        return value;
+        return tabledb::Scalar(*connection, sql, values);
     }
     int Count(const QString& sql, const QVariantList& values = {}) { return Scalar(sql, values).toInt(); }
 

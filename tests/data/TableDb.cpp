@@ -21,6 +21,21 @@ void Execute(fb::Connection& connection, const QString& sql, const QVariantList&
     transaction.commit();
 }
 
+QVariant Scalar(fb::Connection& connection, const QString& sql, const QVariantList& values, bool* found)
+{
+    fb::Transaction transaction(connection, {QStringLiteral("read_committed")});
+    transaction.start();
+    fb::Statement statement(connection, transaction, sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.param(QStringLiteral("P%1").arg(i)).setValue(values[i]);
+    const bool row = statement.executeSingle();
+    QVariant value = row ? statement.value(0) : QVariant();
+    transaction.commit();
+    if (found)
+        *found = row;
+    return value;
+}
+
 namespace {
 
 void CreateTables(fb::Connection& c)
@@ -91,12 +106,9 @@ void TableDbTest::TearDown()
 
 QVariant TableDbTest::Scalar(const QString& sql)
 {
-    fb::Transaction transaction(*connection, {QStringLiteral("read_committed")});
-    transaction.start();
-    fb::Statement statement(*connection, transaction, sql);
-    EXPECT_TRUE(statement.executeSingle()) << sql.toStdString();
-    QVariant value = statement.value(0);
-    transaction.commit();
+    bool found = false;
+    QVariant value = tabledb::Scalar(*connection, sql, {}, &found);
+    EXPECT_TRUE(found) << sql.toStdString();
     return value;
 }
 

@@ -14,6 +14,10 @@ namespace tabledb {
 
 // Runs DDL or a statement with positional values (":P0", ":P1", ...) and commits.
 void Execute(fb::Connection& connection, const QString& sql, const QVariantList& values = {});
+// The first column of the first row (null when there is none, and *found
+// false); values bind :P0, :P1, ...
+QVariant Scalar(fb::Connection& connection, const QString& sql, const QVariantList& values = {},
+                bool* found = nullptr);
 
 class TableDbTest : public ::testing::Test {
 protected:

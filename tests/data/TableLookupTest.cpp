@@ -4,6 +4,8 @@
 #include "CompanyDb.h"
 
 #include "platform/firebird/Error.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/Questions.h"
 
