@@ -11,6 +11,8 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QStringList kReadParams = {QStringLiteral("rec_version"), QStringLiteral("nowait"),
@@ -109,25 +111,15 @@ void TsCustomTable::SetMatchcode(const QString& fields, const QString& value, QC
 void TsCustomTable::Post()
 {
     InInternalOp = true;
-    try {
-        ds::MemTable::Post();
-    } catch (...) {
-        InInternalOp = false;
-        throw;
-    }
-    InInternalOp = false;
+    const auto done = qScopeGuard([this] { InInternalOp = false; });
+    ds::MemTable::Post();
 }
 
 void TsCustomTable::RefreshView()
 {
     InRefresh = true;
-    try {
-        Refresh();
-    } catch (...) {
-        InRefresh = false;
-        throw;
-    }
-    InRefresh = false;
+    const auto done = qScopeGuard([this] { InRefresh = false; });
+    Refresh();
 }
 
 bool TsCustomTable::KeyFieldsExist(const QString& names) const
@@ -275,34 +267,29 @@ void TsCustomTable::DoBeforeOpen()
 void TsCustomTable::DoAfterOpen()
 {
     InRefresh = true;
-    try {
-        BuildModifyStatements();
-        Opened = true;
-        DbEof = DbBof = false;
-        if (ds::Field* dbKey = FindField(QStringLiteral("DB_KEY")))
-            dbKey->SetVisible(false);
-        if (m_openOption == poLocate && (OpenLocateFields.isEmpty() || m_orderFields.isEmpty()))
-            m_openOption = poFirst;
-        if (m_openOption == poLast && m_orderFields.isEmpty())
-            m_openOption = poFirst;
-        switch (m_openOption) {
-        case poLocate:
-            Locate(OpenLocateFields, OpenLocateValues, LocateOptions);
-            break;
-        case poLast:
-            Last();
-            break;
-        case poFirst:
-            First();
-            break;
-        }
-        // The after-open event sees the table on its first row.
-        ds::MemTable::DoAfterOpen();
-    } catch (...) {
-        InRefresh = false;
-        throw;
+    const auto done = qScopeGuard([this] { InRefresh = false; });
+    BuildModifyStatements();
+    Opened = true;
+    DbEof = DbBof = false;
+    if (ds::Field* dbKey = FindField(QStringLiteral("DB_KEY")))
+        dbKey->SetVisible(false);
+    if (m_openOption == poLocate && (OpenLocateFields.isEmpty() || m_orderFields.isEmpty()))
+        m_openOption = poFirst;
+    if (m_openOption == poLast && m_orderFields.isEmpty())
+        m_openOption = poFirst;
+    switch (m_openOption) {
+    case poLocate:
+        Locate(OpenLocateFields, OpenLocateValues, LocateOptions);
+        break;
+    case poLast:
+        Last();
+        break;
+    case poFirst:
+        First();
+        break;
     }
-    InRefresh = false;
+    // The after-open event sees the table on its first row.
+    ds::MemTable::DoAfterOpen();
 }
 
 void TsCustomTable::InternalClose()
@@ -355,15 +342,19 @@ bool TsCustomTable::WalkMaster()
     ds::DataSet* master = MasterDataSet();
     if (!master || MasterFields().isEmpty() || m_detailfields.isEmpty())
         return false;
+    // Split once: this runs at every step of the master.
+    QStringList masterNames, detailNames;
+    SplitText(MasterFields(), masterNames, QLatin1Char(';'), true);
+    SplitText(m_detailfields, detailNames, QLatin1Char(';'), true);
     bool changed = false;
-    for (int i = 0; i <= 10; ++i) {
-        QString masterName = TextItem(MasterFields(), i, QLatin1Char(';'), true);
+    for (int i = 0; i <= 10 && i < masterNames.size(); ++i) {
+        const QString& masterName = masterNames[i];
         if (masterName.isEmpty())
             break;
         ds::Field* masterField = master->FindField(masterName);
         if (!masterField)
             continue;
-        QString detailName = TextItem(m_detailfields, i, QLatin1Char(';'), true);
+        const QString detailName = detailNames.value(i);
         ds::Param* param = detailName.isEmpty() ? nullptr : m_satzarten.FindParam(detailName);
         if (!param || masterField->IsNull())
             continue;

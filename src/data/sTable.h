@@ -273,7 +273,10 @@ private:
     bool FindBoundary(bool forward, int& position, int& skip) const;
     // Cuts the window back to about Bufferchunks rows at a key change.
     void TrimWindow(bool atEnd);
-    bool RowsDiffer(int a, int b) const;
+    // The window columns of the order fields, resolved once for a comparison loop.
+    QVector<int> OrderColumns() const;
+    // Whether rows a and b differ in any of the given columns.
+    bool RowsDiffer(const QVector<int>& columns, int a, int b) const;
     bool WalkMaster();
 
     // writing (sTableEdit.cpp)

@@ -115,8 +115,8 @@ void TsCustomTable::ExecQueryRow(const QString& sql, const QString& paramNames, 
     SplitQuoted(paramNames.toUpper(), QLatin1Char(';'), names, false);
     if (!WriteTransaction->isActive())
         WriteTransaction->start();
-    const QString firstWord =
-        sql.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0, QString::SectionSkipEmpty);
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    const QString firstWord = sql.trimmed().section(blank, 0, 0, QString::SectionSkipEmpty);
     const bool query = firstWord.compare(QLatin1String("Select"), Qt::CaseInsensitive) == 0;
     try {
         PrepareWork(sql);

@@ -12,15 +12,24 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QScopeGuard>
+
 // ---- window rows ------------------------------------------------------------------------
 
-bool TsCustomTable::RowsDiffer(int a, int b) const
+QVector<int> TsCustomTable::OrderColumns() const
 {
-    for (const OrderField& field : m_orderFields) {
-        int index = FieldDefs().IndexOf(field.name);
+    QVector<int> columns;
+    columns.reserve(m_orderFields.size());
+    for (const OrderField& field : m_orderFields)
+        columns << FieldDefs().IndexOf(field.name);
+    return columns;
+}
+
+bool TsCustomTable::RowsDiffer(const QVector<int>& columns, int a, int b) const
+{
+    for (int index : columns)
         if (!ds::SameValue(ValueAt(a, index), ValueAt(b, index)))
             return true;
-    }
     return false;
 }
 
@@ -33,9 +42,10 @@ bool TsCustomTable::FindBoundary(bool forward, int& position, int& skip) const
         return false;
     if (n == 1)
         return true;
+    const QVector<int> columns = OrderColumns();
     if (forward) {
         for (int r = n - 1; r >= 1; --r)
-            if (RowsDiffer(r, r - 1)) {
+            if (RowsDiffer(columns, r, r - 1)) {
                 position = r - 1;
                 skip = n - r;
                 return true;
@@ -43,7 +53,7 @@ bool TsCustomTable::FindBoundary(bool forward, int& position, int& skip) const
         return false;
     }
     for (int b = 1; b <= n - 1; ++b)
-        if (RowsDiffer(b, b - 1)) {
+        if (RowsDiffer(columns, b, b - 1)) {
             position = b;
             skip = b;
             return true;
@@ -60,11 +70,12 @@ void TsCustomTable::TrimWindow(bool atEnd)
     const int limit = m_bufferchunks;
     if (n <= limit)
         return;
+    const QVector<int> columns = OrderColumns();
     if (atEnd) {
         const int d = n - limit;
         const int lo = std::max(d - 5, 1);
         for (int i = d; i >= lo; --i)
-            if (m_uniDirectional || RowsDiffer(i, i - 1)) {
+            if (m_uniDirectional || RowsDiffer(columns, i, i - 1)) {
                 RemoveRows(0, i);
                 DbBof = false;
                 SetCur(Cur() - i);
@@ -75,7 +86,7 @@ void TsCustomTable::TrimWindow(bool atEnd)
     const int lo = limit + 1;
     const int hi = n > limit + 6 ? limit + 6 : n - 1;
     for (int i = lo; i <= hi; ++i)
-        if (m_uniDirectional || RowsDiffer(i, i - 1)) {
+        if (m_uniDirectional || RowsDiffer(columns, i, i - 1)) {
             RemoveRows(i, n - i);
             DbEof = false;
             return;
@@ -260,13 +271,8 @@ void TsCustomTable::InternalRefresh()
         }
         m_refreshFields = names.join(QLatin1Char(';'));
         m_refreshKey = key;
-        try {
-            found = Fetch(false, false, false, 2);
-        } catch (...) {
-            m_refreshFields.clear();
-            throw;
-        }
-        m_refreshFields.clear();
+        const auto done = qScopeGuard([this] { m_refreshFields.clear(); });
+        found = Fetch(false, false, false, 2);
     } else {
         ClearRows();
         DbBof = true;

@@ -338,6 +338,37 @@ TEST_F(TsTableConditions, TheDetailReadsItsRowsAgainWhenTheMasterMoves)
     EXPECT_EQ(detail.Satzarten().ParamByName("KUNDENNR").value.toInt(), 3);
 }
 
+TEST_F(TsTableConditions, TheDetailFollowsEveryPairOfMasterAndDetailFields)
+{
+    MemTable master;
+    master.FieldDefs().Add("A", FieldType::Integer);
+    master.FieldDefs().Add("B", FieldType::Integer);
+    master.Open();
+    for (const auto& [a, b] : QList<std::pair<int, int>>{{1, 2}, {2, 1}, {1, 1}}) {
+        master.Append();
+        master.FieldByName("A").SetValue(a);
+        master.FieldByName("B").SetValue(b);
+        master.Post();
+    }
+    master.First();
+    DataSource masterSource;
+    masterSource.SetDataSet(&master);
+
+    TsTable detail;
+    detail.SetDatabase(connection.get());
+    detail.SetTablename("ARTIKEL");
+    detail.Satzarten().Add("NR", 0);
+    detail.Satzarten().Add("POS", 0);
+    detail.SetDetailfields("NR; POS");
+    detail.SetMasterFields("A;B");
+    detail.SetMasterSource(&masterSource);
+    detail.Open();
+    QStringList names;
+    for (; !master.Eof(); master.Next())
+        names << detail.FieldByName("NAME").AsString();
+    EXPECT_EQ(names, QStringList({"Mutter", "Nagel", "Schraube"}));
+}
+
 // ---- field types -------------------------------------------------------------------------------
 
 struct TypeExpectation {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace ds {
@@ -154,13 +155,8 @@ bool DataLink::Edit()
 void DataLink::UpdateRecord()
 {
     m_updating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    const auto done = qScopeGuard([this] { m_updating = false; });
+    UpdateData();
 }
 
 void DataLink::UpdateState()
