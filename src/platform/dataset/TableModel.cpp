@@ -294,6 +294,18 @@ int TableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
+    // A view asks every cell for many roles: those without an answer end
+    // here, before the field is looked up by its name.
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::TextAlignmentRole:
+    case FieldNameRole:
+    case CurrentRowRole:
+        break;
+    default:
+        return QVariant();
+    }
     ds::DataSet* dataSet = DataSet();
     Field* field = ColumnField(index.column());
     if (!index.isValid() || !field || index.row() >= dataSet->HeldRowCount())

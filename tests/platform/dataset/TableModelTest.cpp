@@ -44,6 +44,8 @@ TEST(TableModel, ShowsEveryRecordAndVisibleField)
     EXPECT_EQ(g.Column(1), QStringList({"Meier", "Huber", "Abele"}));
     auto alignment = g.model.data(g.model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(alignment & Qt::AlignRight);
+    EXPECT_EQ(g.model.data(g.model.index(0, 1), TableModel::FieldNameRole).toString(), "NAME");
+    EXPECT_FALSE(g.model.data(g.model.index(0, 1), Qt::ToolTipRole).isValid());
 
     g.table->FieldByName("NR").SetVisible(false);
     g.table->FieldByName("ORT").SetDisplayLabel("Ort");
