@@ -5,6 +5,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/StatementImpl.h"
 #include "platform/firebird/Status.h"
+#include "platform/system/VariantTypes.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -70,15 +71,6 @@ void storeDateTime(InputSlot& slot, TDateTime value)
     }
 }
 
-TDateTime dateTimeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate: return sys::fromDate(value.toDate());
-    case QMetaType::QTime: return sys::fromTime(value.toTime());
-    default: return sys::fromDateTime(value.toDateTime());
-    }
-}
-
 QString dateTimeText(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -128,6 +120,23 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
         slot.data.assign(static_cast<size_t>(std::max<int>(slot.describedLength + 2, 8)), 0);
         return;
     }
+    if (sys::isIntegerVariant(value)) {
+        storeNumber(slot, value, true, codec, name);
+        return;
+    }
+    if (sys::isFloatVariant(value)) {
+        storeNumber(slot, value, false, codec, name);
+        return;
+    }
+    if (sys::isDateTimeVariant(value)) {
+        if (isDateType(slot.describedType))
+            storeDateTime(slot, sys::dateTimeOfVariant(value));
+        else if (isTextType(slot.describedType) || slot.describedType == SQL_BLOB)
+            storeString(slot, codec.encode(dateTimeText(value)), name);
+        else
+            store(slot, sys::dateTimeOfVariant(value), {SQL_DOUBLE, sizeof(double)});
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QString: storeString(slot, codec.encode(value.toString()), name); return;
     case QMetaType::QByteArray: storeString(slot, value.toByteArray(), name); return;
@@ -137,30 +146,8 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
         else
             storeNumber(slot, QVariant(value.toBool() ? 1 : 0), true, codec, name);
         return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: storeNumber(slot, value, true, codec, name); return;
-    case QMetaType::Double:
-    case QMetaType::Float: storeNumber(slot, value, false, codec, name); return;
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        if (isDateType(slot.describedType))
-            storeDateTime(slot, dateTimeOf(value));
-        else if (isTextType(slot.describedType) || slot.describedType == SQL_BLOB)
-            storeString(slot, codec.encode(dateTimeText(value)), name);
-        else
-            store(slot, dateTimeOf(value), {SQL_DOUBLE, sizeof(double)});
-        return;
     default:
+        // QChar and char among them: a character is text.
         if (value.canConvert<QString>()) {
             storeString(slot, codec.encode(value.toString()), name);
             return;

@@ -35,4 +35,23 @@ bool isStringVariant(const QVariant& value)
     }
 }
 
+bool isDateTimeVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: return true;
+    default: return false;
+    }
+}
+
+TDateTime dateTimeOfVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return fromDate(value.toDate());
+    case QMetaType::QTime: return fromTime(value.toTime());
+    default: return fromDateTime(value.toDateTime());
+    }
+}
+
 }  // namespace sys

@@ -129,6 +129,8 @@ const ParamCase kParamCases[] = {
     {"QTimeToTime", "time", QTime(23, 59, 59, 500), sys::encodeTime(23, 59, 59, 500)},
     {"DateBefore1899", "timestamp", QDateTime(QDate(1899, 12, 29), QTime(12, 0)), -1.5},
     {"BoolToBoolean", "boolean", true, true},
+    {"UnsignedToBigint", "bigint", QVariant::fromValue<qulonglong>(9007199254740993ULL), qlonglong(9007199254740993LL)},
+    {"CharToText", "varchar(5)", QVariant::fromValue('A'), QStringLiteral("A")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParamConversion, ::testing::ValuesIn(kParamCases),
