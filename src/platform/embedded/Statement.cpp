@@ -1,6 +1,7 @@
 #include "platform/embedded/Statement.h"
 
 #include "platform/embedded/Database.h"
+#include "platform/system/VariantTypes.h"
 
 #include <sqlite3.h>
 
@@ -99,33 +100,17 @@ void Statement::bind(int position, const QVariant& value)
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(m_stmt, position);
+    } else if (sys::isIntegerVariant(value) || value.typeId() == QMetaType::Bool) {
+        rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+    } else if (sys::isFloatVariant(value)) {
+        rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(m_stmt, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, position, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
-        }
-        }
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_stmt, position, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
     }
     if (rc != SQLITE_OK)
         m_database->fail(rc);

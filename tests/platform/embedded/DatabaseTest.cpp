@@ -1,5 +1,6 @@
 // The embedded database: opening only existing database files, statements
-// with named parameters, and an exclusive lock between two connections.
+// with named parameters and the kinds their values bind as, and an exclusive
+// lock between two connections.
 #include "platform/embedded/Database.h"
 #include "platform/embedded/Statement.h"
 
@@ -100,6 +101,43 @@ TEST(EmbeddedDatabase, NamedParametersAndTypedColumns)
     update.execute();
     EXPECT_EQ(update.rowsAffected(), 2);
     EXPECT_THROW(db.close(), emb::Error) << "statements are still prepared";
+}
+
+// Every integer type binds as an integer, whatever its width or sign.
+TEST(EmbeddedDatabase, ParametersBindByTheValuesKind)
+{
+    QTemporaryDir dir;
+    emb::Database db;
+    db.setDatabaseFileName(makeDatabase(dir));
+    db.open();
+    emb::Statement q(db, "select typeof(:V), :V");
+
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* kind;
+        QVariant back;
+    } cases[] = {
+        {"int", 7, "integer", qint64(7)},
+        {"unsigned long long", QVariant::fromValue<qulonglong>(8), "integer", qint64(8)},
+        {"unsigned long", QVariant::fromValue<ulong>(9), "integer", qint64(9)},
+        {"unsigned char", QVariant::fromValue<uchar>(200), "integer", qint64(200)},
+        {"signed char", QVariant::fromValue<signed char>(-5), "integer", qint64(-5)},
+        {"bool", true, "integer", qint64(1)},
+        {"float", QVariant::fromValue(0.5f), "real", 0.5},
+        {"double", 2.25, "real", 2.25},
+        {"bytes", QByteArray("\x01\x02", 2), "blob", QByteArray("\x01\x02", 2)},
+        {"text", QString::fromUtf8("Köln"), "text", QString::fromUtf8("Köln")},
+        {"null", QVariant(), "null", QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        q.setParam("V", c.value);
+        q.execute();
+        ASSERT_TRUE(q.fetch());
+        EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(c.kind));
+        EXPECT_EQ(q.value(1), c.back);
+    }
 }
 
 TEST(EmbeddedDatabase, ExclusiveKeepsOthersOut)
