@@ -12,6 +12,8 @@ namespace {
 
 constexpr unsigned short kSegment = 32768;
 
+}  // namespace
+
 ISC_QUAD toQuad(BlobId id)
 {
     ISC_QUAD quad;
@@ -19,8 +21,6 @@ ISC_QUAD toQuad(BlobId id)
     quad.gds_quad_low = id.low;
     return quad;
 }
-
-}  // namespace
 
 BlobId fromQuad(const ISC_QUAD& quad)
 {

@@ -193,10 +193,7 @@ void Statement::execute()
     Impl& impl = *m_impl;
     for (InputSlot& slot : impl.inputs) {
         if (slot.pendingBlob && slot.indicator == 0) {
-            BlobId id = Blob::write(*m_connection, *m_transaction, slot.blobBytes);
-            ISC_QUAD quad;
-            quad.gds_quad_high = id.high;
-            quad.gds_quad_low = id.low;
+            ISC_QUAD quad = toQuad(Blob::write(*m_connection, *m_transaction, slot.blobBytes));
             std::memcpy(slot.data.data(), &quad, sizeof quad);
         }
     }

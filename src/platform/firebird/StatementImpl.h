@@ -66,6 +66,7 @@ struct Statement::Impl {
     bool nullAt(int index) const { return *out.var(index).sqlind == -1; }
 };
 
+ISC_QUAD toQuad(BlobId id);
 BlobId fromQuad(const ISC_QUAD& quad);
 
 // Converts a value for one input position; throws fb::Error when the value
