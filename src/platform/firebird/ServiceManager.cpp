@@ -3,6 +3,8 @@
 #include "platform/firebird/Error.h"
 #include "platform/firebird/Status.h"
 
+#include <algorithm>
+
 namespace fb {
 
 ServiceManager::~ServiceManager()
@@ -55,7 +57,8 @@ QString ServiceManager::queryString(char item)
     st.check();
     if (buffer[0] != item)
         return QString();
-    auto length = static_cast<unsigned short>(isc_vax_integer(buffer + 1, 2));
+    // The length comes from the server; never read past the answer.
+    auto length = std::min<qsizetype>(static_cast<unsigned short>(isc_vax_integer(buffer + 1, 2)), sizeof buffer - 3);
     return QString::fromLocal8Bit(buffer + 3, length);
 }
 
