@@ -99,62 +99,58 @@ static int join(char* out, size_t size, const char* head, const char* tail)
     return 1;
 }
 
-int zam_unc_to_local(const char* unc, const char* mount_table, char* out, size_t out_size)
+/* Finds the SMB mount whose source (by_source, host and share without
+ * regard to case) or mount point is the longest folder prefix of path and
+ * copies the mount's other side into other. Returns the prefix length, 0
+ * when no mount covers the path or the table cannot be read. */
+static size_t best_mount(const char* path, const char* mount_table, int by_source, char other[FIELD_MAX])
 {
-    char wanted[FIELD_MAX];
-    char best_target[FIELD_MAX] = "";
     size_t best_length = 0;
     struct mount_entry entry;
-    FILE* table;
-    if (out_size > 0)
-        out[0] = '\0';
-    if (!unc || strlen(unc) >= sizeof wanted || !(table = fopen(mount_table, "r")))
+    FILE* table = fopen(mount_table, "r");
+    other[0] = '\0';
+    if (!table)
         return 0;
-    strcpy(wanted, unc);
-    to_slashes(wanted);
-    if (strncmp(wanted, "//", 2) != 0) {
-        fclose(table);
-        return 0;
-    }
     while (next_mount(table, &entry)) {
-        size_t length = folder_prefix(wanted, entry.source, 1);
+        size_t length = folder_prefix(path, by_source ? entry.source : entry.target, by_source);
         if (length > best_length) {
             best_length = length;
-            strcpy(best_target, entry.target);
+            strcpy(other, by_source ? entry.target : entry.source);
         }
     }
     fclose(table);
-    if (best_length == 0)
+    return best_length;
+}
+
+int zam_unc_to_local(const char* unc, const char* mount_table, char* out, size_t out_size)
+{
+    char wanted[FIELD_MAX];
+    char target[FIELD_MAX];
+    size_t length;
+    if (out_size > 0)
+        out[0] = '\0';
+    if (!unc || strlen(unc) >= sizeof wanted)
         return 0;
-    if (strcmp(best_target, "/") == 0 && wanted[best_length] == '/')
-        best_target[0] = '\0';
-    return join(out, out_size, best_target, wanted + best_length);
+    strcpy(wanted, unc);
+    to_slashes(wanted);
+    if (strncmp(wanted, "//", 2) != 0 || (length = best_mount(wanted, mount_table, 1, target)) == 0)
+        return 0;
+    if (strcmp(target, "/") == 0 && wanted[length] == '/')
+        target[0] = '\0';
+    return join(out, out_size, target, wanted + length);
 }
 
 int zam_local_to_unc(const char* local, const char* mount_table, char* out, size_t out_size)
 {
-    char best_source[FIELD_MAX] = "";
-    size_t best_length = 0;
-    struct mount_entry entry;
-    FILE* table;
+    char source[FIELD_MAX];
+    size_t length;
     char* p;
     if (out_size > 0)
         out[0] = '\0';
-    if (!local || local[0] != '/' || !(table = fopen(mount_table, "r")))
+    if (!local || local[0] != '/' || (length = best_mount(local, mount_table, 0, source)) == 0)
         return 0;
-    while (next_mount(table, &entry)) {
-        size_t length = folder_prefix(local, entry.target, 0);
-        if (length > best_length) {
-            best_length = length;
-            strcpy(best_source, entry.source);
-        }
-    }
-    fclose(table);
-    if (best_length == 0 || !join(out, out_size, best_source, local + best_length)) {
-        if (out_size > 0)
-            out[0] = '\0';
+    if (!join(out, out_size, source, local + length))
         return 0;
-    }
     for (p = out; *p; ++p)
         if (*p == '/')
             *p = '\\';
