@@ -93,7 +93,8 @@ QString emailOf(const QString& name, int number)
     QString local = name.toLower();
     local.replace(QStringLiteral("ä"), QStringLiteral("ae")).replace(QStringLiteral("ö"), QStringLiteral("oe"));
     local.replace(QStringLiteral("ü"), QStringLiteral("ue")).replace(QStringLiteral("ß"), QStringLiteral("ss"));
-    local.remove(QRegularExpression(QStringLiteral("[^a-z]")));
+    static const QRegularExpression notLetter(QStringLiteral("[^a-z]"));
+    local.remove(notLetter);
     return QStringLiteral("%1%2@example.de").arg(local.left(20)).arg(number);
 }
 
@@ -136,6 +137,14 @@ void setAudit(fb::Statement& insert, const Audit& audit)
     insert.param(QStringLiteral("CREATEDATUM")).setDateTime(audit.created);
     insert.param(QStringLiteral("AENDBED")).setString(audit.changer);
     insert.param(QStringLiteral("AENDDATUM")).setDateTime(audit.changed);
+}
+
+// The key shared by a document's head and its positions.
+void setDocumentKey(fb::Statement& insert, const QString& type, int number)
+{
+    insert.param(QStringLiteral("BELEGTYP")).setString(type);
+    insert.param(QStringLiteral("BELEGART")).setString(QStringLiteral("VK"));
+    insert.param(QStringLiteral("BELEGNR")).setInt(number);
 }
 
 class Generator {
@@ -307,9 +316,7 @@ void Generator::documents(int count, int maxPositions)
             if (type == QLatin1String("G"))
                 amount = -amount;
             net += amount;
-            position.param(QStringLiteral("BELEGTYP")).setString(type);
-            position.param(QStringLiteral("BELEGART")).setString(QStringLiteral("VK"));
-            position.param(QStringLiteral("BELEGNR")).setInt(number);
+            setDocumentKey(position, type, number);
             position.param(QStringLiteral("POS")).setInt(p);
             position.param(QStringLiteral("ARTIKELNR")).setInt(article.number);
             position.param(QStringLiteral("BEZEICHNUNG")).setString(article.name);
@@ -323,9 +330,7 @@ void Generator::documents(int count, int maxPositions)
         }
         net = cents(net);
         double vat = cents(net * 0.19);
-        head.param(QStringLiteral("BELEGTYP")).setString(type);
-        head.param(QStringLiteral("BELEGART")).setString(QStringLiteral("VK"));
-        head.param(QStringLiteral("BELEGNR")).setInt(number);
+        setDocumentKey(head, type, number);
         head.param(QStringLiteral("BELEGDATUM")).setDateTime(day);
         head.param(QStringLiteral("KUNDENNR")).setInt(customer.number);
         head.param(QStringLiteral("NAME")).setString(customer.name);
