@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,9 @@ struct Totals {
     double dates = 0;
     bool operator==(const Totals& o) const
     {
-        return rows == o.rows && numbers == o.numbers && textLength == o.textLength;
+        auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); };
+        return rows == o.rows && numbers == o.numbers && textLength == o.textLength && near(amounts, o.amounts) &&
+               near(dates, o.dates);
     }
 };
 
@@ -149,7 +152,8 @@ Totals plainLoop(const QByteArray& path)
         std::memcpy(&length, name, 2);
         totals.textLength += nulls[1] ? 0 : length;
         totals.amounts += nulls[2] ? 0 : amount;
-        totals.dates += nulls[3] ? 0 : date.timestamp_date + date.timestamp_time / 864000000.0;
+        // As TDateTime: days since 30.12.1899 (Firebird counts from 17.11.1858).
+        totals.dates += nulls[3] ? 0 : date.timestamp_date - 15018.0 + date.timestamp_time / 864000000.0;
     }
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     isc_commit_transaction(status, &tr);
