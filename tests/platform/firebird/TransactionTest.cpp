@@ -65,14 +65,14 @@ TEST_F(FbDialect1, ReadOnlyUnlessWriteIsGiven)
 
 TEST_F(FbDialect1, ParameterWords)
 {
-    ddl(QStringLiteral("create table TR5 (A integer)"));
+    ddl(QStringLiteral("create table TRW (A integer)"));
     Transaction t(*connection, {QStringLiteral("ISC_TPB_WRITE"), QStringLiteral(" concurrency "),
                                 QStringLiteral("wait")});
     EXPECT_NO_THROW(t.start());
     EXPECT_TRUE(t.isActive());
     EXPECT_FALSE(t.isReadOnly());
     // The prefixed word really asked for write access.
-    FB_ASSERT_OK(connection->executeImmediate(t, QStringLiteral("insert into TR5 values (1)")));
+    FB_ASSERT_OK(connection->executeImmediate(t, QStringLiteral("insert into TRW values (1)")));
     Transaction bad(*connection, {QStringLiteral("write"), QStringLiteral("autocommit")});
     try {
         bad.start();
