@@ -5,6 +5,7 @@
 #include "app/TextFile.h"
 #include "data/sBasis.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/system/Blanks.h"
 
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -32,7 +33,7 @@ void TMainform::AddError(const QString& header, const QString& message)
 
 QString TMainform::ErrorLogFileName() const
 {
-    const QString name = TrimBlanks(JobValue(FJobLines, QStringLiteral("ErrorFilename")));
+    const QString name = sys::trimBlanks(JobValue(FJobLines, QStringLiteral("ErrorFilename")));
     if (!name.isEmpty())
         return name;
     return BasisDef->GetValue(QStringLiteral("ExePath")) + QStringLiteral("FORMWERK.ER3");

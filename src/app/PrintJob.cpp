@@ -1,33 +1,16 @@
 #include "app/PrintJob.h"
 
 #include "data/sBasis.h"
+#include "platform/system/Blanks.h"
 
-namespace {
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-}  // namespace
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
+using sys::trimBlanks;
 
 QList<QStringList> SplitJobSections(const QStringList& jobLines)
 {
     QList<QStringList> sections;
     QStringList current;
     for (const QString& line : jobLines) {
-        if (TrimBlanks(line).startsWith(u'[')) {
+        if (trimBlanks(line).startsWith(u'[')) {
             if (!current.isEmpty())
                 sections << current;
             current.clear();
@@ -48,7 +31,7 @@ QString SectionHeader(const QStringList& sectionLines)
 
 bool IsBelegLine(const QString& line)
 {
-    return TrimBlanks(line).startsWith(QLatin1String("BELEG_"), Qt::CaseInsensitive);
+    return trimBlanks(line).startsWith(QLatin1String("BELEG_"), Qt::CaseInsensitive);
 }
 
 TBelegLine ParseBelegLine(const QString& line)

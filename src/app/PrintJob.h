@@ -51,6 +51,3 @@ struct TBelegLine {
 bool IsBelegLine(const QString& line);
 // The document of a document line: its value is everything after the first "=".
 TBelegLine ParseBelegLine(const QString& line);
-
-// The text without blanks (characters up to the space) at both ends.
-QString TrimBlanks(const QString& text);

@@ -1,11 +1,11 @@
 // Text and list helpers: splitting, items by position and by name.
 #include "data/sBasis.h"
 
+#include "platform/system/Blanks.h"
+
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
-
-bool isBlank(QChar c) { return c.unicode() <= 32; }
 
 // A double-quoted item starting at i (on the quote); "" inside is one quote.
 // An unclosed quote runs to the end. i ends behind the closing quote.
@@ -39,7 +39,7 @@ void SplitText(const QString& text, QStringList& list, QChar separator, bool tri
     qsizetype i = 0;
     while (i < n) {
         if (trimmed) {
-            while (i < n && isBlank(text[i]))
+            while (i < n && sys::isBlank(text[i]))
                 ++i;
             if (i >= n)
                 break;
@@ -48,12 +48,12 @@ void SplitText(const QString& text, QStringList& list, QChar separator, bool tri
             list.append(quotedItem(text, i));
         } else {
             const qsizetype start = i;
-            while (i < n && text[i] != separator && !(trimmed && isBlank(text[i])))
+            while (i < n && text[i] != separator && !(trimmed && sys::isBlank(text[i])))
                 ++i;
             list.append(text.mid(start, i - start));
         }
         if (trimmed)
-            while (i < n && isBlank(text[i]))
+            while (i < n && sys::isBlank(text[i]))
                 ++i;
         if (i < n && text[i] == separator)
             ++i;
@@ -75,7 +75,7 @@ void SplitQuoted(const QString& text, QChar separator, QStringList& list, bool k
     const qsizetype n = text.size();
     qsizetype i = 0;
     auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i]))
+        while (i < n && sys::isBlank(text[i]))
             ++i;
     };
     skipBlanks();

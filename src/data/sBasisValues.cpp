@@ -4,6 +4,7 @@
 
 #include "platform/system/DateFormat.h"
 #include "platform/system/NumberFormat.h"
+#include "platform/system/VariantTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -73,27 +74,13 @@ double realPrefix(QStringView text, qsizetype* stop = nullptr)
     return std::isfinite(value) ? value : 0;
 }
 
-bool isDateTyped(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime;
-}
-
-TDateTime dateValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDate: return sys::fromDate(v.toDate());
-    case QMetaType::QTime: return sys::fromTime(v.toTime());
-    default: return sys::fromDateTime(v.toDateTime());
-    }
-}
-
 // The value as text before the code is applied.
 QString valueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (isDateTyped(value)) {
-        TDateTime d = dateValue(value);
+    if (sys::isDateTimeVariant(value)) {
+        TDateTime d = sys::dateTimeOfVariant(value);
         if (sys::datePart(d) != 0 || d == 0)
             return sys::formatDateTime(QStringLiteral("DD/MM/YYYY"), d);
         return sys::timeToStr(d);
@@ -127,7 +114,9 @@ QString datePatternFor(int width)
 
 QString formatDate(const QVariant& value, const QString& text, int width)
 {
-    TDateTime date = isDateTyped(value) && dateValue(value) != 0 ? dateValue(value) : ParseDate(text);
+    TDateTime date = sys::isDateTimeVariant(value) ? sys::dateTimeOfVariant(value) : 0;
+    if (date == 0)
+        date = ParseDate(text);
     QString pattern = datePatternFor(width);
     if (date == 0 || pattern.isEmpty())
         return QString();

@@ -5,6 +5,7 @@
 #include "platform/script/Errors.h"
 #include "platform/script/FunctionList.h"
 #include "platform/script/StdFunctions.h"
+#include "platform/system/Blanks.h"
 #include "platform/system/DateFormat.h"
 #include "platform/system/FormatSettings.h"
 #include "platform/system/TextFormat.h"
@@ -182,18 +183,6 @@ qint64 rpos(const Value& part, const Value& target)
     return last;
 }
 
-QString trimmed(const QString& s, bool left)
-{
-    qsizetype a = 0, b = s.size();
-    if (left)
-        while (a < b && s.at(a).unicode() <= 32)
-            ++a;
-    else
-        while (b > a && s.at(b - 1).unicode() <= 32)
-            --b;
-    return s.mid(a, b - a);
-}
-
 double incYear(const Value& date, const Value& years)
 {
     const TDateTime d = TextToDate(text(date));
@@ -266,8 +255,8 @@ const QHash<QString, Handler>& handlers()
         {"STRREPLACE", [](Args a) { return Value(replaceText(a[0], a[1], a[2], false)); }},
         {"STRREPLACEALL", [](Args a) { return Value(replaceText(a[0], a[1], a[2], true)); }},
         {"RPOS", [](Args a) { return Value(rpos(a[0], a[1])); }},
-        {"TRIMLEFT", [](Args a) { return Value(trimmed(text(a[0]), true)); }},
-        {"TRIMRIGHT", [](Args a) { return Value(trimmed(text(a[0]), false)); }},
+        {"TRIMLEFT", [](Args a) { return Value(sys::trimBlanksLeft(text(a[0]))); }},
+        {"TRIMRIGHT", [](Args a) { return Value(sys::trimBlanksRight(text(a[0]))); }},
         {"MASKTEXT", [](Args a) { return Value(FormatMask(textOrEmpty(a[0]), textOrEmpty(a[1]))); }},
         {"STRTOINTDEF",
          [](Args a) {

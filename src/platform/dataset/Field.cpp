@@ -5,6 +5,7 @@
 #include "platform/system/DateFormat.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/NumberFormat.h"
+#include "platform/system/VariantTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -379,13 +380,9 @@ QVariant ToDate(const QVariant& value, FieldType type, const QString& fieldName)
     double number = 0.0;
     switch (value.typeId()) {
     case QMetaType::QDate:
-        number = sys::fromDate(value.toDate());
-        break;
     case QMetaType::QTime:
-        number = sys::fromTime(value.toTime());
-        break;
     case QMetaType::QDateTime:
-        number = sys::fromDateTime(value.toDateTime());
+        number = sys::dateTimeOfVariant(value);
         break;
     case QMetaType::QString:
     case QMetaType::QByteArray: {

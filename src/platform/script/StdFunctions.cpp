@@ -4,6 +4,7 @@
 
 #include "platform/script/Nodes.h"
 #include "platform/script/StdFunctionsSupport.h"
+#include "platform/system/Blanks.h"
 #include "platform/system/DateFormat.h"
 #include "platform/system/NumberFormat.h"
 #include "platform/system/Questions.h"
@@ -14,27 +15,6 @@
 namespace ps {
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QString trimLeft(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && isBlank(s.at(i)))
-        ++i;
-    return s.mid(i);
-}
-
-QString trimRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && isBlank(s.at(n - 1)))
-        --n;
-    return s.left(n);
-}
 
 // UpperCase and LowerCase change only the letters a to z, as the classic runtime does.
 QString asciiCase(const QString& s, bool upper)
@@ -127,11 +107,11 @@ void registerStrings(FunctionList& list)
                  return Value();
              });
     list.add("function Trim(S: String): String", cat, "Removes blanks and control characters at both ends of S",
-             [](const QString&, Args a) { return Value(trimRight(trimLeft(a[0].toString()))); });
+             [](const QString&, Args a) { return Value(sys::trimBlanks(a[0].toString())); });
     list.add("function TrimLeft(S: String): String", cat, "Removes blanks and control characters at the start of S",
-             [](const QString&, Args a) { return Value(trimLeft(a[0].toString())); });
+             [](const QString&, Args a) { return Value(sys::trimBlanksLeft(a[0].toString())); });
     list.add("function TrimRight(S: String): String", cat, "Removes blanks and control characters at the end of S",
-             [](const QString&, Args a) { return Value(trimRight(a[0].toString())); });
+             [](const QString&, Args a) { return Value(sys::trimBlanksRight(a[0].toString())); });
     list.add("function UpperCase(S: String): String", cat, "Converts the letters a to z of S to capitals",
              [](const QString&, Args a) { return Value(asciiCase(a[0].toString(), true)); });
     list.add("function LowerCase(S: String): String", cat, "Converts the letters A to Z of S to small letters",

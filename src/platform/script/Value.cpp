@@ -4,6 +4,7 @@
 #include "platform/system/DateFormat.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/NumberFormat.h"
+#include "platform/system/VariantTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -423,11 +424,9 @@ Value Value::fromVariant(const QVariant& v)
     case QMetaType::QByteArray:
         return Value(v.toString());
     case QMetaType::QDate:
-        return date(sys::fromDate(v.toDate()));
     case QMetaType::QTime:
-        return date(sys::fromTime(v.toTime()));
     case QMetaType::QDateTime:
-        return date(sys::fromDateTime(v.toDateTime()));
+        return date(sys::dateTimeOfVariant(v));
     case QMetaType::QStringList: {
         Value list = ownList();
         list.m_list->own = v.toStringList();

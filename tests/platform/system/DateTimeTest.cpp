@@ -1,4 +1,5 @@
 #include "platform/system/DateTime.h"
+#include "platform/system/VariantTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,14 @@ TEST(DateTime, TimeFractionRoundTripsToTheMillisecond)
     // Before 1899 the fraction is still the time of day: -1.9999999999 is 29.12.1899 at
     // 23:59:59.99999..., which rounds to midnight of the 30th.
     EXPECT_EQ(toDateTime(-1.9999999999), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(DateTime, DateVariantsOfEveryKindGiveTheirDayNumber)
+{
+    EXPECT_EQ(dateTimeOfVariant(QDate(2003, 12, 31)), 37986);
+    EXPECT_DOUBLE_EQ(dateTimeOfVariant(QTime(18, 0)), 0.75);
+    EXPECT_DOUBLE_EQ(dateTimeOfVariant(QDateTime(QDate(2003, 12, 31), QTime(6, 0))), 37986.25);
+    EXPECT_DOUBLE_EQ(dateTimeOfVariant(QVariant(QStringLiteral("2003-12-31T12:00:00"))), 37986.5);
 }
 
 TEST(DateTime, RejectsImpossibleDates)

@@ -1,4 +1,5 @@
 #include "platform/system/TextFormat.h"
+#include "platform/system/Blanks.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,26 @@ TEST(TextFormat, MismatchedOrMissingArgumentsThrowTheClassicMessage)
             EXPECT_EQ(std::string(e.what()),
                       "Format '" + std::string(c.pattern) + "' invalid or incompatible with argument");
         }
+    }
+}
+
+// Trim removes the space and control characters, nothing else: a no-break
+// space (U+00A0) and an umlaut stay.
+TEST(Blanks, TrimSpaceAndControlCharactersOnly)
+{
+    const QString nbsp(QChar(0x00A0));
+    const struct {
+        QString text, both, left, right;
+    } cases[] = {
+        {"", "", "", ""},
+        {" \t\r\n", "", "", ""},
+        {" a b\x01", "a b", "a b\x01", " a b"},
+        {nbsp + "Ü ", nbsp + "Ü", nbsp + "Ü ", nbsp + "Ü"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trimBlanks(c.text), c.both) << c.text.toStdString();
+        EXPECT_EQ(trimBlanksLeft(c.text), c.left) << c.text.toStdString();
+        EXPECT_EQ(trimBlanksRight(c.text), c.right) << c.text.toStdString();
     }
 }
 
