@@ -268,7 +268,7 @@ void TsCustomTable::DoAfterOpen()
 {
     InRefresh = true;
     const auto done = qScopeGuard([this] { InRefresh = false; });
-    BuildModifyStatements();
+    TryBuildModifyStatements();
     Opened = true;
     DbEof = DbBof = false;
     if (ds::Field* dbKey = FindField(QStringLiteral("DB_KEY")))

@@ -53,6 +53,9 @@
 #include <functional>
 #include <memory>
 
+namespace tsql {
+class Name;
+}
 namespace fb {
 class Connection;
 class Statement;
@@ -71,6 +74,8 @@ public:
         QString name;
         bool descending = false;
     };
+    // Where a read statement starts in the table's order.
+    enum class ReadStart { First, After, AtOrAfter };
 
     explicit TsCustomTable(QObject* owner = nullptr);
     ~TsCustomTable() override;
@@ -253,33 +258,64 @@ private:
     // statement building (sTableBuild.cpp)
     QString BuiltStatementText() const;
     void DefineFields();
-    void CheckIdentifiers() const;
-    QString ReadStatementText(int skip, bool reverse) const;
-    // KeyWhere, InsertSQL, UpdateSQL and DeleteSQL for the opened table.
+    QString ReadStatementText(bool reverse) const;
+    // The columns that tell one row from another (IdentityColumns) and
+    // whether the order alone does (UniqueOrder).
+    void BuildRowIdentity();
+    // KeyWhere, InsertSQL, UpdateSQL and DeleteSQL from the table's current
+    // names; throws ds::Error for a name that is not a plain identifier.
     void BuildModifyStatements();
+    // The same at opening: a refused name leaves the statements empty, so
+    // reading works; every write builds them again and is refused with the
+    // name's message.
+    void TryBuildModifyStatements();
+    // The fields whose names can be written into a statement.
+    QList<tsql::Name> WritableColumns() const;
 
     // reading (sTableRead.cpp)
     void PrepareRead(const QString& text);
-    void SetReadParams(int position);
-    QVariant RowValue(int position, const QString& column) const;
+    void SetReadParams();
+    // The read statement's current row as window values.
+    QVector<QVariant> QueryRow() const;
+    // Puts the row read last (ReadNextRow) into the window.
     void AddFetchedRow(bool append);
     void CloseRead();
 
     // paging (sTablePaging.cpp)
-    // Runs the read statement anew and takes its first row into the window.
-    // Mode 0 normal, 1 locate, 2 refresh (the window is replaced).
-    bool Fetch(bool forward, bool reverse, bool useBoundary, int mode);
-    // The window row whose key starts the next fetch, and the rows to skip.
-    bool FindBoundary(bool forward, int& position, int& skip) const;
+    using Row = QVector<QVariant>;
+    struct ReadRequest {
+        bool reverse = false;  // read against the table's order
+        ReadStart start = ReadStart::First;
+        QVariantList key;       // values of the first key.size() order columns
+        QVector<Row> passOver;  // identities of rows of the key's group that are held already
+        bool replace = false;   // the window is replaced by what is read
+        bool locate = false;    // the key is a located one (parameters "L$O$")
+    };
+    // Runs the read statement anew and takes its first row into the window
+    // (at its end, or at its start when reading in reverse). False when the
+    // statement delivers no row; the window then keeps its rows.
+    bool Fetch(const ReadRequest& request);
+    // A new read of the rows after the window's last row / before its first.
+    bool FetchAfterWindow();
+    bool FetchBeforeWindow();
     // Cuts the window back to about Bufferchunks rows at a key change.
     void TrimWindow(bool atEnd);
+    // The next row of the open read statement, passing over the rows held already.
+    bool ReadNextRow();
     // The window columns of the order fields, resolved once for a comparison loop.
     QVector<int> OrderColumns() const;
     // Whether rows a and b differ in any of the given columns.
     bool RowsDiffer(const QVector<int>& columns, int a, int b) const;
+    QVariantList OrderKey(int position) const;
+    Row Identity(int position) const;
+    // The identities of the window rows From to To.
+    QVector<Row> Identities(int from, int to) const;
+    // Stands on the row the cursor stood on before the window was read again.
+    void RefreshAround(int current);
     bool WalkMaster();
 
     // writing (sTableEdit.cpp)
+    void RequireWritableNames();
     void PrepareWork(const QString& sql);
     // Closes the work statement and commits its transaction when active.
     void FinishWork();
@@ -335,7 +371,10 @@ private:
     bool m_sqlMode = true;
     QVector<QPair<QString, QString>> IndexList;  // "unique,type,name" -> "COL1,COL2"
     QVector<OrderField> m_orderFields;
-    QString m_orderText;  // the order the conditions were last built for
+    QVector<int> m_identityColumns;  // the key columns, or without a key every column but blobs
+    bool m_uniqueOrder = false;      // the order holds the table's key: no two rows share it
+    QVector<bool> m_fieldNullable;   // field index -> the column may hold NULL
+    QString m_orderText;             // the order the conditions were last built for
     QString m_baseSQL;
     QVector<NamedCondition> m_conditions;
     QVector<int> m_columnField;  // read statement column -> field index, -1: none
@@ -362,8 +401,16 @@ private:
     int Direction = -1;
     bool InInternalOp = false;
     bool InRefresh = false;
-    QString m_refreshFields;    // while a refresh reads: the order columns and
-    QVariantList m_refreshKey;  // their values in the window's first row
+    // Whether the window's first row is the first of its key group, and its
+    // last row the last of its group (nothing of the group lies beyond).
+    bool m_headWhole = false;
+    bool m_tailWhole = false;
+    // The key values the read statement is bound to, their parameter prefix,
+    // and the rows of the key's group it passes over.
+    QVariantList m_boundKey;
+    QString m_boundPrefix;
+    QVector<Row> m_passOver;
+    Row m_fetched;  // the row read last, not yet in the window
 };
 
 // Ends the program in order: posts the application's quit request, so the

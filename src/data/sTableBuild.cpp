@@ -5,6 +5,8 @@
 
 #include "data/sBasis.h"
 #include "data/sTable.h"
+#include "data/sTableKeyCondition.h"
+#include "data/sTableNames.h"
 #include "data/sTableSql.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/SqlType.h"
@@ -16,20 +18,6 @@
 using ds::FieldType;
 
 namespace {
-
-// An ORDER BY item made of a column and direction words only.
-bool IsOrderItem(const QString& item)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?"
-                                                           "(\\s+(ASC|ASCENDING|DESC|DESCENDING))?\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(item).hasMatch();
-}
-
-bool IsPlainName(const QString& name)
-{
-    return tsql::IsColumnName(name) && !name.contains(QLatin1Char('.'));
-}
 
 // The field type of a result column; Unknown for columns that get no field.
 FieldType ColumnFieldType(const fb::ColumnInfo& column, int& size, int& decimals)
@@ -91,21 +79,8 @@ QString TsCustomTable::BuiltStatementText() const
         return sql;
     if (m_tablename.isEmpty())
         throw ds::Error(QStringLiteral("Kein SQL-Statement vorhanden"));
-    CheckIdentifiers();
-    QString text = QStringLiteral("Select * from ") + m_tablename;
-    if (!m_keyFields.isEmpty())
-        text += QStringLiteral(" order by ") + QString(m_keyFields).replace(QLatin1Char(';'), QLatin1Char(','));
-    return text;
-}
-
-void TsCustomTable::CheckIdentifiers() const
-{
-    if (!IsPlainName(m_tablename))
-        throw ds::Error(QStringLiteral("Ungültiger Tabellenname: %1").arg(m_tablename));
-    if (!m_keyFields.isEmpty())
-        for (const QString& item : m_keyFields.split(QLatin1Char(';')))
-            if (!IsOrderItem(item))
-                throw ds::Error(QStringLiteral("Ungültiges Schlüsselfeld: %1").arg(item));
+    return tsql::SelectAll(tsql::Name(m_tablename, tsql::NameKind::Table),
+                           tsql::OrderItems(m_keyFields, tsql::NameKind::KeyField));
 }
 
 void TsCustomTable::PrepareStatement()
@@ -120,6 +95,7 @@ void TsCustomTable::PrepareStatement()
     FieldDefs().Clear();
     m_columnField.clear();
     m_columnTrim.clear();
+    m_fieldNullable.clear();
     m_baseSQL = text;
 
     if (ReadTransaction->isActive())
@@ -155,13 +131,14 @@ void TsCustomTable::DefineFields()
         for (int n = 1; FieldDefs().Find(unique); ++n)
             unique = QStringLiteral("%1_%2").arg(name).arg(n);
         m_columnField << FieldDefs().Count();
+        m_fieldNullable << column.nullable;
         FieldDefs().Add(unique, type, size, decimals);
     }
 }
 
-QString TsCustomTable::ReadStatementText(int skip, bool reverse) const
+QString TsCustomTable::ReadStatementText(bool reverse) const
 {
-    QString sql = tsql::ApplySkip(m_baseSQL, skip);
+    QString sql = m_baseSQL;
     if (!m_orderFields.isEmpty()) {
         QStringList columns;
         for (const OrderField& field : m_orderFields)
@@ -246,46 +223,74 @@ void TsCustomTable::BuildConditions(const QString& orderText)
         }
         m_orderFields.append(OrderField{words[0], words.mid(1).join(QLatin1Char(' ')).toUpper().contains("DESC")});
     }
+    BuildRowIdentity();
 
     if (!m_orderFields.isEmpty()) {
-        QStringList next, prior, locate;
-        for (int i = 0; i < m_orderFields.size(); ++i) {
-            const QString& column = m_orderFields[i].name;
-            const bool descending = m_orderFields[i].descending;
-            QString nextClause =
-                column + (descending ? QStringLiteral(" <  :P$O$") : QStringLiteral(" >  :P$O$")) + column;
-            QString priorClause =
-                column + (descending ? QStringLiteral(" >  :P$O$") : QStringLiteral(" <  :P$O$")) + column;
-            QString locateClause =
-                column + (descending ? QStringLiteral(" <=  :L$O$") : QStringLiteral(" >=  :L$O$")) + column;
-            for (int j = i - 1; j >= 0; --j) {
-                const QString& before = m_orderFields[j].name;
-                nextClause += QStringLiteral(" and ") + before + QStringLiteral(" =  :P$O$") + before;
-                priorClause += QStringLiteral(" and ") + before + QStringLiteral(" =  :P$O$") + before;
-                locateClause += QStringLiteral(" and ") + before + QStringLiteral(" =  :L$O$") + before;
-            }
-            next << QStringLiteral("(") + nextClause + QStringLiteral(")");
-            prior << QStringLiteral("(") + priorClause + QStringLiteral(")");
-            locate << QStringLiteral("(") + locateClause + QStringLiteral(")");
+        QList<tsql::KeyColumn> keys;
+        for (const OrderField& field : m_orderFields) {
+            const int index = FieldDefs().IndexOf(field.name);
+            keys.append({tsql::Name(field.name, tsql::NameKind::OrderField), field.descending,
+                         m_fieldNullable.value(index, true)});
         }
-        SetCondition(QStringLiteral("NEXTRECORD"), next.join(QStringLiteral(" or ")), false);
-        SetCondition(QStringLiteral("PRIORRECORD"), prior.join(QStringLiteral(" or ")), false);
-        SetCondition(QStringLiteral("LOCATERECORD"), locate.join(QStringLiteral(" or ")), false);
+        const QString prefix = QStringLiteral("P$O$");
+        SetCondition(QStringLiteral("NEXTRECORD"), tsql::KeyCondition(keys, {}, false, tsql::KeyBound::After, prefix),
+                     false);
+        SetCondition(QStringLiteral("PRIORRECORD"), tsql::KeyCondition(keys, {}, true, tsql::KeyBound::After, prefix),
+                     false);
+        SetCondition(QStringLiteral("LOCATERECORD"),
+                     tsql::KeyCondition(keys, {}, false, tsql::KeyBound::AtOrAfter, QStringLiteral("L$O$")), false);
     }
 
     QStringList kinds;
     for (const ds::Param& param : m_satzarten) {
         if (param.paramType == ds::ParamType::Result)
             continue;
-        if (!IsPlainName(param.name))
-            throw ds::Error(QStringLiteral("Ungültiger Name einer Satzart: %1").arg(param.name));
-        kinds << param.name + QStringLiteral(" = :") + param.name;
+        const tsql::Name kind(param.name, tsql::NameKind::RecordKind);
+        kinds << kind.text() + QStringLiteral(" = :") + kind.text();
     }
     if (!kinds.isEmpty())
         SetCondition(QStringLiteral("SATZARTEN"), kinds.join(QStringLiteral(" and ")), true);
 
     if (!m_matchcodeValue.isEmpty() && !m_matchcodeKeyfields.isEmpty())
         SetCondition(QStringLiteral("MATCHCODE"), BuildMatchcode(QString(), QString()), true);
+}
+
+void TsCustomTable::BuildRowIdentity()
+{
+    // A row is told apart by its key columns when the table names them as
+    // fields, else by all its values but blobs. When the order holds the
+    // whole key, no two rows share an order key.
+    m_identityColumns.clear();
+    m_uniqueOrder = false;
+    QStringList keys;
+    try {
+        for (const tsql::OrderItem& item : tsql::OrderItems(m_keyFields, tsql::NameKind::KeyField)) {
+            const int index = FieldDefs().IndexOf(item.column.text());
+            if (index < 0) {
+                keys.clear();
+                m_identityColumns.clear();
+                break;
+            }
+            keys << item.column.text();
+            m_identityColumns << index;
+        }
+    } catch (const ds::Error&) {
+        keys.clear();
+        m_identityColumns.clear();
+    }
+    if (m_identityColumns.isEmpty()) {
+        for (int i = 0; i < FieldDefs().Count(); ++i)
+            if (!ds::IsBlobType(FieldDefs().At(i).type))
+                m_identityColumns << i;
+        return;
+    }
+    m_uniqueOrder = !m_orderFields.isEmpty();
+    for (const QString& key : keys) {
+        bool ordered = false;
+        for (const OrderField& field : m_orderFields)
+            ordered = ordered || field.name.compare(key, Qt::CaseInsensitive) == 0;
+        m_uniqueOrder = m_uniqueOrder && ordered;
+    }
 }
 
 // ---- the match code ------------------------------------------------------------------------
@@ -330,8 +335,7 @@ QString TsCustomTable::BuildMatchcode(const QString& fieldsArg, const QString& v
             searched = defaultText;
         if (searched.isEmpty())
             continue;
-        if (!tsql::IsColumnName(column))
-            throw ds::Error(QStringLiteral("Ungültiges Matchcode-Feld: %1").arg(column));
+        column = tsql::Name(column, tsql::NameKind::MatchcodeField).text();
 
         QChar how = option[0];
         if (searched.startsWith(QLatin1Char('%')) || searched.endsWith(QLatin1Char('%')))
@@ -367,6 +371,28 @@ QString TsCustomTable::BuildMatchcode(const QString& fieldsArg, const QString& v
 
 // ---- modification statements ---------------------------------------------------------------
 
+QList<tsql::Name> TsCustomTable::WritableColumns() const
+{
+    // A computed column of the statement has no plain name and cannot be written.
+    QList<tsql::Name> columns;
+    for (int i = 0; i < FieldDefs().Count(); ++i)
+        if (tsql::Name::IsValid(FieldDefs().At(i).name, tsql::NameKind::Column))
+            columns.append(tsql::Name(FieldDefs().At(i).name, tsql::NameKind::Column));
+    return columns;
+}
+
+void TsCustomTable::TryBuildModifyStatements()
+{
+    try {
+        BuildModifyStatements();
+    } catch (const ds::Error&) {
+        KeyWhere.clear();
+        InsertSQL.clear();
+        UpdateSQL.clear();
+        DeleteSQL.clear();
+    }
+}
+
 void TsCustomTable::BuildModifyStatements()
 {
     KeyWhere.clear();
@@ -375,38 +401,35 @@ void TsCustomTable::BuildModifyStatements()
     DeleteSQL.clear();
     if (m_tablename.isEmpty())
         return;
-    if (!IsPlainName(m_tablename))
-        throw ds::Error(QStringLiteral("Ungültiger Tabellenname: %1").arg(m_tablename));
+    const tsql::Name table(m_tablename, tsql::NameKind::Table);
 
+    const QList<tsql::Name> keys = tsql::Names(m_keyFields, tsql::NameKind::KeyField);
     QStringList keyColumns;
+    QString where;
     if (FindField(QStringLiteral("DB_KEY"))) {
-        KeyWhere = QStringLiteral("RDB$DB_KEY = :DB_KEY");
+        where = QStringLiteral("RDB$DB_KEY = :DB_KEY");
     } else {
         QStringList terms;
-        for (const QString& column : m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            keyColumns << column.trimmed();
-            terms << column.trimmed() + QStringLiteral("= :P$W$") + column.trimmed();
+        for (const tsql::Name& key : keys) {
+            keyColumns << key.text();
+            terms << tsql::KeyTerm(key, QStringLiteral("P$W$"));
         }
         if (terms.isEmpty())
-            for (int i = 0; i < FieldDefs().Count(); ++i)
-                if (!ds::IsBlobType(FieldDefs().At(i).type))
-                    terms << FieldDefs().At(i).name + QStringLiteral("= :P$W$") + FieldDefs().At(i).name;
-        KeyWhere = terms.join(QStringLiteral(" and "));
+            for (const tsql::Name& column : WritableColumns())
+                if (!ds::IsBlobType(FieldDefs().Find(column.text())->type))
+                    terms << tsql::KeyTerm(column, QStringLiteral("P$W$"));
+        where = terms.join(QStringLiteral(" and "));
     }
     for (const ds::Param& param : m_satzarten)
         if (FieldDefs().Find(param.name) && !keyColumns.contains(param.name, Qt::CaseInsensitive))
-            KeyWhere += QStringLiteral(" and ") + param.name + QStringLiteral("= :") + param.name;
+            where += QStringLiteral(" and ") + tsql::KeyTerm(tsql::Name(param.name, tsql::NameKind::RecordKind), {});
 
-    QStringList columns;
-    for (int i = 0; i < FieldDefs().Count(); ++i)
-        if (FieldDefs().At(i).name.compare(QLatin1String("DB_KEY"), Qt::CaseInsensitive) != 0)
-            columns << FieldDefs().At(i).name;
-    QStringList assignments;
-    for (const QString& column : columns)
-        assignments << column + QStringLiteral(" = :") + column;
-    InsertSQL = QStringLiteral("Insert into ") + m_tablename + QStringLiteral("(") + columns.join(QLatin1Char(',')) +
-                QStringLiteral(") Values (:") + columns.join(QStringLiteral(", :")) + QStringLiteral(")");
-    UpdateSQL = QStringLiteral("Update ") + m_tablename + QStringLiteral(" set ") + assignments.join(QLatin1Char(',')) +
-                QStringLiteral(" where ") + KeyWhere;
-    DeleteSQL = QStringLiteral("Delete from ") + m_tablename + QStringLiteral(" where ") + KeyWhere;
+    QList<tsql::Name> columns;
+    for (const tsql::Name& column : WritableColumns())
+        if (column.text().compare(QLatin1String("DB_KEY"), Qt::CaseInsensitive) != 0)
+            columns.append(column);
+    KeyWhere = where;
+    InsertSQL = tsql::InsertInto(table, columns, QStringLiteral(","));
+    UpdateSQL = tsql::UpdateSet(table, columns, QStringLiteral(","), KeyWhere);
+    DeleteSQL = tsql::DeleteFrom(table, KeyWhere);
 }

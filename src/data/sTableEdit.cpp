@@ -12,6 +12,7 @@
 
 #include "data/sBasis.h"
 #include "data/sTable.h"
+#include "data/sTableNames.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -99,8 +100,17 @@ QVariant DbKeyBytes(const ds::Field& field, bool editing)
 
 // ---- refusals before an operation -----------------------------------------------
 
+void TsCustomTable::RequireWritableNames()
+{
+    // The statements are built again from the table's current names, so a
+    // name changed since the opening is checked before anything is written.
+    if (m_sqlMode && m_writeOption)
+        BuildModifyStatements();
+}
+
 void TsCustomTable::DoBeforeInsert()
 {
+    RequireWritableNames();
     if (m_sqlMode && m_writeOption && InsertSQL.isEmpty())
         throw ds::Error(QStringLiteral("Kein Einfügen möglich"));
     ds::MemTable::DoBeforeInsert();
@@ -108,6 +118,7 @@ void TsCustomTable::DoBeforeInsert()
 
 void TsCustomTable::DoBeforeDelete()
 {
+    RequireWritableNames();
     if (m_sqlMode && m_writeOption && DeleteSQL.isEmpty())
         throw ds::Error(QStringLiteral("Kein Löschen möglich"));
     ds::MemTable::DoBeforeDelete();
@@ -121,6 +132,7 @@ void TsCustomTable::DoBeforeEdit()
     }
     if (!m_writeOption)
         throw ds::Error(QStringLiteral("Kein Ändern möglich"));
+    RequireWritableNames();
     if (m_locking) {
         // A row without a reference is not locked: such a lock would cover
         // the whole table and never be released.
@@ -214,8 +226,7 @@ void TsCustomTable::CheckUnique(bool inserting)
             WorkQuery->close();
         if (!WriteTransaction->isActive())
             WriteTransaction->start();
-        PrepareWork(QStringLiteral("Select count(*) anzahl from ") + m_tablename + QStringLiteral(" where ") +
-                    KeyWhere);
+        PrepareWork(tsql::CountWhere(tsql::Name(m_tablename, tsql::NameKind::Table), KeyWhere));
         SetWriteParams();
         RunStatement(*WorkQuery);
         if (WorkQuery->fetch())
@@ -255,32 +266,29 @@ QString TsCustomTable::PostStatement(bool inserting)
     // Without a table name there is nothing to write to.
     if (m_tablename.isEmpty())
         return QString();
+    BuildModifyStatements();
     if (!m_onlyModified)
         return inserting ? InsertSQL : UpdateSQL;
     QStringList keyColumns;
-    for (const QString& column : m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        keyColumns << column.trimmed().toUpper();
-    QStringList names;
-    for (int i = 0; i < FieldCount(); ++i) {
-        const ds::Field* field = Fields(i);
-        if (IsDbKey(field->FieldName()))
+    for (const tsql::Name& key : tsql::Names(m_keyFields, tsql::NameKind::KeyField))
+        keyColumns << key.text().toUpper();
+    QList<tsql::Name> names;
+    for (const tsql::Name& column : WritableColumns()) {
+        const ds::Field* field = FindField(column.text());
+        if (!field || IsDbKey(field->FieldName()))
             continue;
         bool take = FieldChanged(field->FieldNo()) || (field->IsBlob() && field->Value() != field->OldValue());
         if (inserting && !take)
             take = keyColumns.contains(field->FieldName().toUpper()) || m_satzarten.FindParam(field->FieldName());
         if (take)
-            names << field->FieldName();
+            names.append(column);
     }
     if (names.isEmpty())
         return inserting ? InsertSQL : UpdateSQL;
+    const tsql::Name table(m_tablename, tsql::NameKind::Table);
     if (inserting)
-        return QStringLiteral("Insert into ") + m_tablename + QStringLiteral("(") + names.join(QStringLiteral(", ")) +
-               QStringLiteral(") Values (:") + names.join(QStringLiteral(", :")) + QStringLiteral(")");
-    QStringList terms;
-    for (const QString& name : names)
-        terms << name + QStringLiteral(" = :") + name;
-    return QStringLiteral("Update ") + m_tablename + QStringLiteral(" set ") + terms.join(QStringLiteral(", ")) +
-           QStringLiteral(" where ") + KeyWhere;
+        return tsql::InsertInto(table, names, QStringLiteral(", "));
+    return tsql::UpdateSet(table, names, QStringLiteral(", "), KeyWhere);
 }
 
 void TsCustomTable::WriteRow(const QString& statement, bool inserting)
@@ -335,6 +343,7 @@ void TsCustomTable::InternalPost()
 void TsCustomTable::InternalDelete()
 {
     if (m_sqlMode && m_writeOption) {
+        BuildModifyStatements();
         EnsureConnection();
         if (!WriteTransaction->isActive())
             WriteTransaction->start();

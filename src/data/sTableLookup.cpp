@@ -10,6 +10,7 @@
 
 #include "data/sBasis.h"
 #include "data/sTable.h"
+#include "data/sTableNames.h"
 #include "data/sTableSql.h"
 #include "platform/dataset/Values.h"
 #include "platform/firebird/Error.h"
@@ -87,21 +88,6 @@ bool HoldsValue(const ds::Field& field, const QVariant& wanted)
     }
 }
 
-QStringList NameList(const QString& names)
-{
-    QStringList list;
-    for (const QString& name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!name.trimmed().isEmpty())
-            list << name.trimmed();
-    return list;
-}
-
-void RequireColumnName(const QString& name)
-{
-    if (!tsql::IsColumnName(name))
-        throw ds::Error(QStringLiteral("Ungültiges Schlüsselfeld: %1").arg(name));
-}
-
 }  // namespace
 
 // ---- the one-row statement --------------------------------------------------------------
@@ -171,43 +157,40 @@ QVariant TsCustomTable::Lookup(const QString& keyFields, const QVariant& keyValu
         return true;
     }
 
-    const QStringList names = NameList(keyFields);
+    const tsql::Name table(m_tablename, tsql::NameKind::Table);
+    const QList<tsql::Name> keys = tsql::Names(keyFields, tsql::NameKind::KeyField);
     bool matches = !IsEmpty();
-    QStringList where, select;
-    for (int i = 0; i < names.size(); ++i) {
-        RequireColumnName(names[i]);
-        const ds::Field* field = FindField(names[i]);
+    QStringList where;
+    QList<tsql::Name> select;
+    for (int i = 0; i < keys.size(); ++i) {
+        const ds::Field* field = FindField(keys[i].text());
         if (!field || !HoldsValue(*field, ArrayItem(keyValues, i)))
             matches = false;
-        where << names[i] + QStringLiteral(" = :P$$$") + QString::number(i);
-        select << names[i];
+        where << keys[i].text() + QStringLiteral(" = :P$$$") + QString::number(i);
+        select << keys[i];
     }
     if (mode.left(6).compare(QLatin1String("psFind"), Qt::CaseInsensitive) == 0) {
         if (matches)
             return true;
     } else {
-        for (const QString& name : NameList(mode)) {
-            RequireColumnName(name);
-            select << name;
-        }
+        select << tsql::Names(mode, tsql::NameKind::Column);
     }
     QString whereText = where.join(QStringLiteral(" and "));
     for (const ds::Param& kind : m_satzarten)
-        whereText += QStringLiteral(" and ") + kind.name + QStringLiteral(" = :") + kind.name;
+        whereText += QStringLiteral(" and ") + tsql::Assignment(tsql::Name(kind.name, tsql::NameKind::RecordKind));
 
     EnsureConnection();
     if (!WriteTransaction->isActive())
         WriteTransaction->start();
     bool found = false;
     try {
-        PrepareWork(QStringLiteral("Select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                    m_tablename + QStringLiteral(" where ") + whereText);
+        PrepareWork(tsql::SelectWhere(select, table, whereText));
         for (const QString& name : WorkQuery->paramNames()) {
             QVariant value;
             if (name.startsWith(QLatin1String("P$$$"), Qt::CaseInsensitive)) {
                 const int n = LeadingInt(name.mid(4, 2));
                 value = IsArray(keyValues) ? ArrayItem(keyValues, n) : n == 0 ? keyValues : QVariant(QString(""));
-                value = KeyParamValue(n < names.size() ? FindField(names[n]) : nullptr, value);
+                value = KeyParamValue(n < keys.size() ? FindField(keys[n].text()) : nullptr, value);
             } else if (const ds::Param* kind = m_satzarten.FindParam(name)) {
                 value = kind->value;
             }
@@ -279,23 +262,25 @@ void TsCustomTable::ReadCounter(Counter& counter, const ds::FieldDef& key, bool 
 void TsCustomTable::InsertDrawn(const Counter& counterIn, const ds::FieldDef& key, bool given, QString& value)
 {
     Counter counter = counterIn;
-    QStringList columns{key.name};
+    QList<tsql::Name> columns{tsql::Name(key.name, tsql::NameKind::KeyField)};
+    auto add = [&columns](const tsql::Name& name) {
+        for (const tsql::Name& column : columns)
+            if (column.text().compare(name.text(), Qt::CaseInsensitive) == 0)
+                return;
+        columns.append(name);
+    };
     for (const ds::Param& kind : m_satzarten)
-        if (!columns.contains(kind.name, Qt::CaseInsensitive))
-            columns << kind.name;
+        add(tsql::Name(kind.name, tsql::NameKind::RecordKind));
     QList<QPair<QString, QString>> defaults;
     for (const QString& line : m_defaultfields) {
         if (!line.contains(QLatin1Char('=')))
             continue;
-        const QString name = TextBefore(line, QLatin1Char('=')).trimmed();
-        RequireColumnName(name);
-        defaults.append({name, TextAfter(line, QLatin1Char('='))});
-        if (!columns.contains(name, Qt::CaseInsensitive))
-            columns << name;
+        const tsql::Name name(TextBefore(line, QLatin1Char('=')).trimmed(), tsql::NameKind::Column);
+        defaults.append({name.text(), TextAfter(line, QLatin1Char('='))});
+        add(name);
     }
-    const QString sql = QStringLiteral("Insert into ") + m_tablename + QStringLiteral(" (") +
-                        columns.join(QStringLiteral(", ")) + QStringLiteral(") Values (:") +
-                        columns.join(QStringLiteral(", :")) + QStringLiteral(")");
+    const QString sql = tsql::InsertInto(tsql::Name(m_tablename, tsql::NameKind::Table), columns, QStringLiteral(", "),
+                                         QStringLiteral(" "));
 
     std::exception_ptr lastFailure;
     for (int attempt = 1; attempt <= kInsertTries; ++attempt) {
@@ -357,8 +342,6 @@ bool TsCustomTable::DrawNumber(const QString& keyField, QString& value)
         const ds::FieldDef* key = FieldDefs().Find(keyField.trimmed());
         if (!key)
             throw ds::Error(QStringLiteral("KeyFields falsch"));
-        if (!tsql::IsColumnName(m_tablename) || m_tablename.contains(QLatin1Char('.')))
-            throw ds::Error(QStringLiteral("Ungültiger Tabellenname: %1").arg(m_tablename));
         const bool given = !value.isEmpty() && LeadingInt(value) != 0;
 
         // Table name and record kinds become literals with their quotes doubled.

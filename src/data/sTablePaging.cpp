@@ -2,12 +2,24 @@
 // holds a window of about Bufferchunks rows; the cursor hooks read further
 // rows from the open read statement or, after a change of direction or a
 // jump, from a new statement narrowed by key comparison with the window's
-// boundary rows.
+// edge rows.
+//
+// Rows that share their whole order key form a key group. The window knows
+// whether its first row starts its group and whether its last row ends its
+// group. A read after the window starts after the last key when the last
+// group ends in the window; else it starts at that key and passes over the
+// rows of the group the window holds, told apart by their identity (the key
+// columns, or all values). The server orders the rows of a group as it
+// likes, and differently for different statements, so they are never
+// counted off: groups of any size are read whole, also groups larger than
+// the window. NULL order values are compared in their place (see
+// sTableKeyCondition.h).
 
 #include "data/sBasis.h"
 #include "data/sTable.h"
 #include "data/sTableImpl.h"
-#include "data/sTableSql.h"
+#include "data/sTableKeyCondition.h"
+#include "data/sTableNames.h"
 #include "platform/dataset/Values.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -33,33 +45,44 @@ bool TsCustomTable::RowsDiffer(const QVector<int>& columns, int a, int b) const
     return false;
 }
 
-bool TsCustomTable::FindBoundary(bool forward, int& position, int& skip) const
+QVariantList TsCustomTable::OrderKey(int position) const
 {
-    const int n = RowCount();
-    position = 0;
-    skip = 0;
-    if (n == 0)
-        return false;
-    if (n == 1)
-        return true;
-    const QVector<int> columns = OrderColumns();
-    if (forward) {
-        for (int r = n - 1; r >= 1; --r)
-            if (RowsDiffer(columns, r, r - 1)) {
-                position = r - 1;
-                skip = n - r;
-                return true;
-            }
-        return false;
-    }
-    for (int b = 1; b <= n - 1; ++b)
-        if (RowsDiffer(columns, b, b - 1)) {
-            position = b;
-            skip = b;
-            return true;
-        }
-    return false;
+    QVariantList key;
+    for (int index : OrderColumns())
+        key << (index >= 0 ? ValueAt(position, index) : QVariant());
+    return key;
 }
+
+TsCustomTable::Row TsCustomTable::Identity(int position) const
+{
+    Row identity;
+    identity.reserve(m_identityColumns.size());
+    for (int index : m_identityColumns)
+        identity << ValueAt(position, index);
+    return identity;
+}
+
+QVector<TsCustomTable::Row> TsCustomTable::Identities(int from, int to) const
+{
+    QVector<Row> rows;
+    for (int i = from; i <= to; ++i)
+        rows << Identity(i);
+    return rows;
+}
+
+namespace {
+
+bool SameValues(const QVector<QVariant>& a, const QVector<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!ds::SameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
 
 void TsCustomTable::TrimWindow(bool atEnd)
 {
@@ -74,28 +97,34 @@ void TsCustomTable::TrimWindow(bool atEnd)
     if (atEnd) {
         const int d = n - limit;
         const int lo = std::max(d - 5, 1);
-        for (int i = d; i >= lo; --i)
-            if (m_uniDirectional || RowsDiffer(columns, i, i - 1)) {
+        for (int i = d; i >= lo; --i) {
+            const bool keyChange = RowsDiffer(columns, i, i - 1);
+            if (m_uniDirectional || keyChange) {
                 RemoveRows(0, i);
                 DbBof = false;
+                m_headWhole = keyChange;
                 SetCur(Cur() - i);
                 return;
             }
+        }
         return;
     }
     const int lo = limit + 1;
     const int hi = n > limit + 6 ? limit + 6 : n - 1;
-    for (int i = lo; i <= hi; ++i)
-        if (m_uniDirectional || RowsDiffer(columns, i, i - 1)) {
+    for (int i = lo; i <= hi; ++i) {
+        const bool keyChange = RowsDiffer(columns, i, i - 1);
+        if (m_uniDirectional || keyChange) {
             RemoveRows(i, n - i);
             DbEof = false;
+            m_tailWhole = keyChange;
             return;
         }
+    }
 }
 
 // ---- reading ---------------------------------------------------------------------------------
 
-bool TsCustomTable::Fetch(bool forward, bool reverse, bool useBoundary, int mode)
+bool TsCustomTable::Fetch(const ReadRequest& request)
 {
     EnsureConnection();
     CloseRead();
@@ -104,27 +133,53 @@ bool TsCustomTable::Fetch(bool forward, bool reverse, bool useBoundary, int mode
     SwitchCondition(QStringLiteral("PRIORRECORD"), false);
     SwitchCondition(QStringLiteral("FILTER"), Filtered());
 
-    int position = 0;
-    int skip = 0;
-    if (mode == 1 || mode == 2) {
-        SwitchCondition(QStringLiteral("LOCATERECORD"), true);
-    } else if (useBoundary) {
-        if (!FindBoundary(forward, position, skip))
-            return false;
-        SwitchCondition(QStringLiteral("NEXTRECORD"), forward);
-        SwitchCondition(QStringLiteral("PRIORRECORD"), !forward);
+    m_boundKey = request.key;
+    m_boundPrefix.clear();
+    if (request.start != ReadStart::First) {
+        // The comparison is made for this key: a NULL in it is compared
+        // with "is null" rather than bound.
+        QList<tsql::KeyColumn> keys;
+        QList<bool> nulls;
+        for (int i = 0; i < request.key.size() && i < m_orderFields.size(); ++i) {
+            const OrderField& field = m_orderFields[i];
+            keys.append({tsql::Name(field.name, tsql::NameKind::OrderField), field.descending,
+                         m_fieldNullable.value(FieldDefs().IndexOf(field.name), true)});
+            nulls << (!request.key[i].isValid() || request.key[i].isNull());
+        }
+        m_boundPrefix = request.locate ? QStringLiteral("L$O$") : QStringLiteral("P$O$");
+        const tsql::KeyBound bound =
+            request.start == ReadStart::After ? tsql::KeyBound::After : tsql::KeyBound::AtOrAfter;
+        const QString name = request.locate                          ? QStringLiteral("LOCATERECORD")
+                             : request.start == ReadStart::AtOrAfter ? QStringLiteral("LOCATERECORD")
+                             : request.reverse                       ? QStringLiteral("PRIORRECORD")
+                                                                     : QStringLiteral("NEXTRECORD");
+        const QString condition = tsql::KeyCondition(keys, nulls, request.reverse, bound, m_boundPrefix);
+        SetCondition(name, condition, !condition.isEmpty());
     }
+    m_passOver = request.passOver;
     try {
-        PrepareRead(ReadStatementText(skip, reverse));
-        SetReadParams(position);
+        PrepareRead(ReadStatementText(request.reverse));
+        SetReadParams();
         RunStatement(*ReadQuery);
-        Direction = reverse ? 1 : 0;
-        if (ReadQuery->fetch()) {
-            if (mode == 2) {
+        Direction = request.reverse ? 1 : 0;
+        if (ReadNextRow()) {
+            if (request.replace) {
                 ClearRows();
                 DbBof = DbEof = false;
             }
-            AddFetchedRow(!reverse);
+            // The first row of a read that passes over nothing starts its
+            // group in the reading direction.
+            const bool whole = RowCount() == 0 && request.passOver.isEmpty();
+            if (request.reverse) {
+                m_headWhole = false;
+                if (RowCount() == 0)
+                    m_tailWhole = whole;
+            } else {
+                m_tailWhole = false;
+                if (RowCount() == 0)
+                    m_headWhole = whole;
+            }
+            AddFetchedRow(!request.reverse);
             return true;
         }
     } catch (...) {
@@ -137,6 +192,80 @@ bool TsCustomTable::Fetch(bool forward, bool reverse, bool useBoundary, int mode
     }
     CloseRead();
     return false;
+}
+
+bool TsCustomTable::ReadNextRow()
+{
+    while (ReadQuery->fetch()) {
+        m_fetched = QueryRow();
+        if (m_passOver.isEmpty())
+            return true;
+        // The rows of the bound key's group come first; a row of another
+        // key ends the passing over.
+        bool inGroup = true;
+        const QVector<int> columns = OrderColumns();
+        for (int i = 0; inGroup && i < columns.size() && i < m_boundKey.size(); ++i)
+            inGroup = columns[i] >= 0 && ds::SameValue(m_fetched.value(columns[i]), m_boundKey[i]);
+        if (!inGroup) {
+            m_passOver.clear();
+            return true;
+        }
+        Row identity;
+        for (int index : m_identityColumns)
+            identity << m_fetched.value(index);
+        const auto held = std::find_if(m_passOver.begin(), m_passOver.end(),
+                                       [&identity](const Row& row) { return SameValues(row, identity); });
+        if (held == m_passOver.end())
+            return true;
+        m_passOver.erase(held);
+    }
+    m_fetched.clear();
+    return false;
+}
+
+bool TsCustomTable::FetchAfterWindow()
+{
+    const int n = RowCount();
+    if (n == 0 || m_orderFields.isEmpty())
+        return false;
+    ReadRequest request;
+    request.key = OrderKey(n - 1);
+    request.start = ReadStart::After;
+    if (!m_tailWhole && !m_uniqueOrder) {
+        // The last group may go on: read from its key on and pass over the
+        // rows of it the window holds.
+        const QVector<int> columns = OrderColumns();
+        int first = n - 1;
+        while (first > 0 && !RowsDiffer(columns, first, first - 1))
+            --first;
+        if (first > 0 || m_headWhole) {
+            request.start = ReadStart::AtOrAfter;
+            request.passOver = Identities(first, n - 1);
+        }
+    }
+    return Fetch(request);
+}
+
+bool TsCustomTable::FetchBeforeWindow()
+{
+    const int n = RowCount();
+    if (n == 0 || m_orderFields.isEmpty())
+        return false;
+    ReadRequest request;
+    request.reverse = true;
+    request.key = OrderKey(0);
+    request.start = ReadStart::After;
+    if (!m_headWhole && !m_uniqueOrder) {
+        const QVector<int> columns = OrderColumns();
+        int end = 1;
+        while (end < n && !RowsDiffer(columns, end, end - 1))
+            ++end;
+        if (end < n || m_tailWhole) {
+            request.start = ReadStart::AtOrAfter;
+            request.passOver = Identities(0, end - 1);
+        }
+    }
+    return Fetch(request);
 }
 
 // ---- cursor hooks ------------------------------------------------------------------------------
@@ -156,17 +285,20 @@ bool TsCustomTable::CursorNext()
         return false;
     SetCur(n - 1);
     if (Direction == 0 && ReadQuery->isOpen()) {
-        if (!ReadQuery->fetch()) {
+        if (!ReadNextRow()) {
             DbEof = true;
+            m_tailWhole = true;
             return false;
         }
         AddFetchedRow(true);
+        m_tailWhole = false;
         TrimWindow(true);
         SetCur(Cur() + 1);
         return true;
     }
-    if (!Fetch(true, false, true, 0)) {
+    if (!FetchAfterWindow()) {
         DbEof = true;
+        m_tailWhole = true;
         return false;
     }
     SetCur(Cur() + 1);
@@ -188,20 +320,23 @@ bool TsCustomTable::CursorPrior()
     if (DbBof || m_uniDirectional)
         return false;
     if (Direction == 1 && ReadQuery->isOpen()) {
-        if (!ReadQuery->fetch()) {
+        if (!ReadNextRow()) {
             DbBof = true;
+            m_headWhole = true;
             return false;
         }
         AddFetchedRow(false);
+        m_headWhole = false;
         TrimWindow(false);
         SetCur(0);
         return true;
     }
-    if (Fetch(false, true, true, 0)) {
+    if (FetchBeforeWindow()) {
         SetCur(0);
         return true;
     }
     DbBof = true;
+    m_headWhole = true;
     return false;
 }
 
@@ -213,7 +348,7 @@ void TsCustomTable::CursorToStart()
             ClearRows();
             DbBof = true;
             DbEof = false;
-            if (!Fetch(false, false, false, 0))
+            if (!Fetch(ReadRequest{}))
                 DbEof = true;
         }
     }
@@ -234,7 +369,9 @@ void TsCustomTable::CursorToEnd()
             ClearRows();
             DbEof = true;
             DbBof = false;
-            if (!Fetch(false, true, false, 0))
+            ReadRequest request;
+            request.reverse = true;
+            if (!Fetch(request))
                 DbBof = true;
         }
     }
@@ -258,34 +395,97 @@ void TsCustomTable::InternalRefresh()
         CursorToStart();
         return;
     }
-    // Read the window again from its first key on, in the normal order, and
-    // step forward to where the cursor stood.
-    const int keep = Cur();
-    bool found = false;
-    if (!m_orderFields.isEmpty() && RowCount() > 0) {
-        QVariantList key;
-        QStringList names;
-        for (const OrderField& field : m_orderFields) {
-            names << field.name;
-            key << ValueAt(0, FieldDefs().IndexOf(field.name));
-        }
-        m_refreshFields = names.join(QLatin1Char(';'));
-        m_refreshKey = key;
-        const auto done = qScopeGuard([this] { m_refreshFields.clear(); });
-        found = Fetch(false, false, false, 2);
-    } else {
+    const int n = RowCount();
+    if (m_orderFields.isEmpty() || n == 0) {
+        // Without an order the window is the whole result: read it again
+        // and step to the same place.
+        const int keep = Cur();
         ClearRows();
         DbBof = true;
         DbEof = false;
-        found = Fetch(false, false, false, 0);
+        if (!Fetch(ReadRequest{})) {
+            CursorToEnd();
+            return;
+        }
+        SetCur(0);
+        for (int i = 0; i < keep && CursorNext(); ++i) {
+        }
+        return;
     }
-    if (!found) {
+    RefreshAround(std::clamp(Cur(), 0, n - 1));
+}
+
+void TsCustomTable::RefreshAround(int current)
+{
+    // The current row's group is read anew, whole, from the end of it the
+    // window knows, and the cursor goes to the row with the current row's
+    // identity. A row not found again (deleted, or without a key changed
+    // meanwhile) gives way to the row at its place in the group, counted
+    // from that end; past the group's end that is the row after the group.
+    const int n = RowCount();
+    const QVector<int> columns = OrderColumns();
+    int first = current;
+    while (first > 0 && !RowsDiffer(columns, first, first - 1))
+        --first;
+    int last = current;
+    while (last < n - 1 && !RowsDiffer(columns, last, last + 1))
+        ++last;
+    const bool fromStart = m_uniqueOrder || first > 0 || m_headWhole || !(last < n - 1 || m_tailWhole);
+    const Row identity = Identity(current);
+
+    ReadRequest request;
+    request.key = OrderKey(current);
+    request.start = ReadStart::AtOrAfter;
+    request.replace = true;
+    request.reverse = !fromStart;
+    if (!Fetch(request)) {
+        if (request.reverse) {
+            request.reverse = false;
+            request.start = ReadStart::After;
+            if (Fetch(request)) {
+                SetCur(0);
+                return;
+            }
+        }
         CursorToEnd();
         return;
     }
     SetCur(0);
-    for (int i = 0; i < keep && CursorNext(); ++i) {
+    auto inGroup = [this, &columns, &request](int position) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (!ds::SameValue(ValueAt(position, columns[i]), request.key.value(i)))
+                return false;
+        return true;
+    };
+    // Read the whole group: the reading stops on the first row after it.
+    bool more = inGroup(0);
+    while (more && (fromStart ? CursorNext() : CursorPrior()))
+        more = inGroup(Cur());
+    int start = 0, end = RowCount() - 1;
+    while (start <= end && !inGroup(start))
+        ++start;
+    while (end >= start && !inGroup(end))
+        --end;
+    if (start > end) {
+        // The whole group is gone: the row after it.
+        SetCur(std::min(start, RowCount() - 1));
+        if (!fromStart && !inGroup(Cur()) && !CursorNext())
+            SetCur(RowCount() - 1);
+    } else {
+        int target = -1;
+        for (int i = start; i <= end && target < 0; ++i)
+            if (SameValues(Identity(i), identity))
+                target = i;
+        if (target < 0)
+            target = fromStart ? std::min(start + (current - first), end + 1) : std::max(end - (last - current), start);
+        SetCur(std::clamp(target, 0, RowCount() - 1));
     }
+    // The rows before the current one come back, so the view keeps its place.
+    int back = 0;
+    while (back < current - Cur() && CursorPrior())
+        ++back;
+    for (int i = 0; i < back; ++i)
+        CursorNext();
 }
 
 bool TsCustomTable::Locate(const QString& keyFields, const QVariant& keyValues, ds::LocateOptions options)
@@ -307,30 +507,51 @@ bool TsCustomTable::Locate(const QString& keyFields, const QVariant& keyValues, 
     CheckBrowseMode();
     DoBeforeScroll();
     QVector<QVariant> found;
+    QVariantList wanted;
     {
         ds::ControlsDisabled disabled(*this);
         ClearRows();
         SetCur(-1);
+        // The located columns become the order; a column the order had
+        // keeps its direction.
+        QStringList order;
+        for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            bool descending = false;
+            for (const OrderField& field : m_orderFields)
+                if (field.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                    descending = field.descending;
+            order << name.trimmed() + (descending ? QStringLiteral(" DESC") : QString());
+        }
         m_orderFields.clear();
         LocateValues = keyValues;
         LocateFields = keyFields;
         LocateOptions = options;
-        BuildConditions(keyFields);
+        BuildConditions(order.join(QLatin1Char(';')));
         DbBof = DbEof = false;
-        if (Fetch(false, false, true, 1))
+        for (int i = 0; i < m_orderFields.size(); ++i) {
+            // A NULL among the values is located as NULL, not as an empty text.
+            const QVariantList list = keyValues.toList();
+            const QVariant value = keyValues.typeId() == QMetaType::QVariantList ? list.value(i)
+                                   : i == 0                                      ? keyValues
+                                                                                 : QVariant();
+            try {
+                wanted << FieldByName(m_orderFields[i].name).Convert(value);
+            } catch (const ds::Error&) {
+                wanted << value;
+            }
+        }
+        ReadRequest request;
+        request.key = wanted;
+        request.start = ReadStart::AtOrAfter;
+        request.locate = true;
+        if (!m_orderFields.isEmpty() && Fetch(request))
             found = RowValues(0);
         else
             CursorToEnd();
     }
     bool exact = !found.isEmpty();
-    for (int i = 0; exact && i < m_orderFields.size(); ++i) {
-        const ds::Field& field = FieldByName(m_orderFields[i].name);
-        try {
-            exact = ds::SameValue(found.value(field.Index()), field.Convert(ArrayItem(keyValues, i)));
-        } catch (const ds::Error&) {
-            exact = false;
-        }
-    }
+    for (int i = 0; exact && i < m_orderFields.size(); ++i)
+        exact = ds::SameValue(found.value(FieldByName(m_orderFields[i].name).Index()), wanted.value(i));
     RefreshView();
     DoAfterScroll();
     return exact;

@@ -1,5 +1,5 @@
 // TsCustomTable: running the read statement and taking its rows into the
-// memory table: statement parameters, window row values, fetched rows.
+// memory table: statement parameters and fetched rows.
 
 #include "data/sBasis.h"
 #include "data/sTable.h"
@@ -26,56 +26,29 @@ void TsCustomTable::PrepareRead(const QString& text)
         ReadQuery->prepare(text);
 }
 
-void TsCustomTable::SetReadParams(int position)
+void TsCustomTable::SetReadParams()
 {
     for (const QString& name : ReadQuery->paramNames()) {
         QVariant value;
-        if (name.startsWith(QLatin1String("P$O$")))
-            value = RowValue(position, name.mid(4));
-        else if (const ds::Param* kind = m_satzarten.FindParam(name))
+        if (!m_boundPrefix.isEmpty() && name.startsWith(m_boundPrefix)) {
+            const QString column = name.mid(m_boundPrefix.size());
+            for (int i = 0; i < m_boundKey.size() && i < m_orderFields.size(); ++i)
+                if (m_orderFields[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                    value = m_boundKey[i];
+        } else if (const ds::Param* kind = m_satzarten.FindParam(name)) {
             value = kind->value;
-        else if (name.startsWith(QLatin1String("L$O$")))
-            value = m_refreshFields.isEmpty() ? NamedItem(LocateValues, name.mid(4), LocateFields)
-                                              : NamedItem(m_refreshKey, name.mid(4), m_refreshFields);
-        else if (const ds::Param* param = m_params.FindParam(name))
+        } else if (const ds::Param* param = m_params.FindParam(name)) {
             value = param->value;
-        else
+        } else {
             continue;
+        }
         ReadQuery->param(name).setValue(value);
     }
 }
 
-QVariant TsCustomTable::RowValue(int position, const QString& column) const
+TsCustomTable::Row TsCustomTable::QueryRow() const
 {
-    const ds::Field* field = FindField(column);
-    if (!field || position < 0 || position >= RowCount())
-        return QString();
-    switch (field->DataType()) {
-    case FieldType::String:
-    case FieldType::FixedChar:
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-    case FieldType::Word:
-    case FieldType::Boolean:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-    // Fixed-point and large integers carry their value too: an empty text as
-    // the boundary of such an order column would make the next read fail.
-    case FieldType::BCD:
-    case FieldType::LargeInt:
-        return ValueAt(position, field->Index());
-    default:
-        return QString();
-    }
-}
-
-void TsCustomTable::AddFetchedRow(bool append)
-{
-    QVector<QVariant> values(FieldCount());
+    Row values(FieldCount());
     for (int c = 0; c < m_columnField.size(); ++c) {
         int f = m_columnField[c];
         if (f < 0 || f >= values.size())
@@ -93,6 +66,12 @@ void TsCustomTable::AddFetchedRow(bool append)
         }
         values[f] = std::move(value);
     }
-    InsertRow(append ? RowCount() : 0, std::move(values));
+    return values;
+}
+
+void TsCustomTable::AddFetchedRow(bool append)
+{
+    InsertRow(append ? RowCount() : 0, std::move(m_fetched));
+    m_fetched.clear();
     Fire(OnCalcRecord);
 }

@@ -194,22 +194,6 @@ QString AddConditions(const QString& sql, const QStringList& conditions)
     return Append(head, QStringLiteral(" where ") + added + tail);
 }
 
-QString ApplySkip(const QString& sql, int skip)
-{
-    if (skip <= 0)
-        return sql;
-    QVector<Word> words = TopLevelWords(sql);
-    if (words.isEmpty() || words[0].upper != QLatin1String("SELECT"))
-        return sql;
-    return sql.left(words[0].start) + QStringLiteral("Select skip %1 ").arg(skip) + sql.mid(words[0].end).trimmed();
-}
-
-bool IsColumnName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
-    return pattern.match(name).hasMatch();
-}
-
 QString QuotedLiteral(const QString& text)
 {
     QString doubled = text;

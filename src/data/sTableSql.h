@@ -1,9 +1,9 @@
 #pragma once
 // Clause surgery on SELECT texts for the SQL-backed table: finding and
-// replacing the ORDER BY clause, narrowing the WHERE clause, adding a skip
-// count. Only the statement's own top level counts: string literals ('...'
-// and "..."), comments and anything inside parentheses are never taken for
-// a clause, so values such as "x order by y" stay what they are.
+// replacing the ORDER BY clause and narrowing the WHERE clause. Only the
+// statement's own top level counts: string literals ('...' and "..."),
+// comments and anything inside parentheses are never taken for a clause, so
+// values such as "x order by y" stay what they are.
 
 #include <QString>
 #include <QStringList>
@@ -21,13 +21,6 @@ QString ReplaceOrderBy(const QString& sql, const QString& orderText);
 // " and ", after the statement's own WHERE condition (itself put in
 // parentheses so that an OR in it keeps its meaning) or as a new WHERE.
 QString AddConditions(const QString& sql, const QStringList& conditions);
-
-// "select skip N ..." for a statement whose first word is SELECT; any other
-// statement, or Skip <= 0, is returned unchanged.
-QString ApplySkip(const QString& sql, int skip);
-
-// True for a plain column name, optionally qualified ("NAME", "K.NAME", "RDB$DB_KEY").
-bool IsColumnName(const QString& name);
 
 // The text as a double-quoted SQL string literal (embedded quotes doubled).
 QString QuotedLiteral(const QString& text);

@@ -8,6 +8,8 @@
 #include "platform/firebird/Error.h"
 #include "platform/system/DateTime.h"
 
+#include <functional>
+
 using namespace ds;
 
 namespace {
@@ -358,6 +360,105 @@ TEST_F(TableEdit, RowsReadWithTheirDatabaseKeyAreWrittenByIt)
     table->Cancel();
     EXPECT_THROW(table->Delete(), ds::Error);
     EXPECT_EQ(Count("select count(*) from ARTIKEL"), 1);
+}
+
+// Names reach statement text only as plain identifiers, checked when the
+// statement is built: a key field or table name that would change what a
+// statement does is refused with its message, also when it was changed
+// after the table was opened, and nothing is written.
+TEST_F(TableEdit, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingIsWritten)
+{
+    using Step = std::function<void(TsTable&)>;
+    auto edit = [](TsTable& t) {
+        t.Edit();
+        t.FieldByName("NAME").SetValue("x");
+    };
+    auto post = [](TsTable& t) { t.Post(); };
+    auto append = [](TsTable& t) {
+        t.Append();
+        t.FieldByName("NR").SetValue(9);
+        t.FieldByName("NAME").SetValue("x");
+    };
+    auto badTable = [](TsTable& t) { t.SetTablename("ARTIKEL set NAME = 'x' --"); };
+    struct Case {
+        const char* what;
+        const char* keyFields;  // before opening
+        Step before;            // after opening, before the change is made
+        Step change;
+        Step after;  // between the change and the write
+        Step write;
+        const char* message;
+    };
+    const QString tableRefused = "Ungültiger Tabellenname: ARTIKEL set NAME = 'x' --";
+    const Case cases[] = {
+        {"key fields, delete",
+         "1=1 --",
+         {},
+         {},
+         {},
+         [](TsTable& t) { t.Delete(); },
+         "Ungültiges Schlüsselfeld: 1=1 --"},
+        {"key fields, update", "1=1 --", {}, edit, {}, post, "Ungültiges Schlüsselfeld: 1=1 --"},
+        {"table renamed, then edited", "NR", badTable, edit, {}, post, ""},
+        {"table renamed while editing", "NR", {}, edit, badTable, post, ""},
+        {"table renamed while inserting", "NR", {}, append, badTable, post, ""},
+        {"table renamed, then deleted", "NR", badTable, {}, {}, [](TsTable& t) { t.Delete(); }, ""},
+        {"table renamed, lookup", "NR", badTable, {}, {}, [](TsTable& t) { t.Lookup("NR", 2, "NAME"); }, ""},
+        {"lookup key field",
+         "NR",
+         {},
+         {},
+         {},
+         [](TsTable& t) { t.Lookup("NR = 1 or NR", 2, "psfindkey"); },
+         "Ungültiges Schlüsselfeld: NR = 1 or NR"},
+        {"lookup result field",
+         "NR",
+         {},
+         {},
+         {},
+         [](TsTable& t) { t.Lookup("NR", 2, "NAME from ARTIKEL --"); },
+         "Ungültiger Spaltenname: NAME from ARTIKEL --"},
+        {"default field",
+         "NR",
+         {},
+         {},
+         [](TsTable& t) { t.SetDefaultfields({"NAME)Values(1);--=x"}); },
+         [](TsTable& t) {
+             QString number = "5";
+             t.DrawNumber("NR", number);
+         },
+         "Ungültiger Spaltenname: NAME)Values(1);--"},
+        {"match-code field",
+         "NR",
+         {},
+         {},
+         {},
+         [](TsTable& t) { t.SetMatchcode("NAME) or (NR > 0", "Mutter"); },
+         "Ungültiges Matchcode-Feld: NAME) or (NR > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto table = std::make_unique<TsTable>();
+        table->SetDatabase(connection.get());
+        table->SetSQL({"select NR, NAME from ARTIKEL order by NR"});
+        table->SetTablename("ARTIKEL");
+        table->SetKeyFields(c.keyFields);
+        table->SetShowMessages(false);
+        table->Open();
+        QString message;
+        try {
+            for (const Step& step : {c.before, c.change, c.after, c.write})
+                if (step)
+                    step(*table);
+        } catch (const ds::Error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        EXPECT_EQ(message.toStdString(), (c.message[0] ? QString(c.message) : tableRefused).toStdString());
+        if (table->State() != ds::DataSetState::Browse)
+            table->Cancel();
+        EXPECT_EQ(Count("select count(*) from ARTIKEL"), 2);
+        EXPECT_EQ(Count("select count(*) from ARTIKEL where NAME in (\"Schraube\", \"Mutter\")"), 2);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include "data/sTableNames.h"
 #include "data/sTableSql.h"
+#include "platform/dataset/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "select * from T where (A = 1) and (B = 2) order by NR rows 5 with lock"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TableSql, SkipGoesAfterTheFirstSelectOnly)
-{
-    EXPECT_EQ(ApplySkip("Select * from T", 3), "Select skip 3 * from T");
-    EXPECT_EQ(ApplySkip("  select NAME from T", 2), "  Select skip 2 NAME from T");
-    EXPECT_EQ(ApplySkip("Select * from T", 0), "Select * from T");
-    EXPECT_EQ(ApplySkip("execute procedure P", 2), "execute procedure P");
-}
-
 TEST(TableSql, NamesAndLiterals)
 {
     for (const char* good : {"NAME", "K.NAME", "RDB$DB_KEY", "_X1"})
-        EXPECT_TRUE(IsColumnName(good)) << good;
-    for (const char* bad : {"", "1A", "NAME)", "A B", "NAME;", "\"NAME\"", "A.B.C", "NAME--"})
-        EXPECT_FALSE(IsColumnName(bad)) << bad;
+        EXPECT_TRUE(Name::IsValid(good, NameKind::Column)) << good;
+    for (const char* bad : {"", "1A", "NAME)", "A B", "NAME;", "\"NAME\"", "A.B.C", "NAME--", "1=1 --"})
+        EXPECT_FALSE(Name::IsValid(bad, NameKind::Column)) << bad;
+    EXPECT_FALSE(Name::IsValid("K.NAME", NameKind::Table));  // a table takes no qualifier
+    try {
+        Name("ARTIKEL set NAME = 'x' --", NameKind::Table);
+        ADD_FAILURE() << "a table name with blanks was taken";
+    } catch (const ds::Error& error) {
+        EXPECT_STREQ(error.what(), "Ungültiger Tabellenname: ARTIKEL set NAME = 'x' --");
+    }
     EXPECT_EQ(QuotedLiteral("O\"Neil"), "\"O\"\"Neil\"");
     EXPECT_EQ(QuotedLiteral(""), "\"\"");
 }

@@ -44,16 +44,20 @@ TEST_F(TsTableStatements, MakesThePagingConditionsWithTheirExactBlanks)
     table.SetTablename("KUNDEN");
     table.SetKeyFields("NAME;NR");
     table.Open();
+    // NAME may hold NULL, which sorts first: reading backward takes its NULL rows last.
     EXPECT_EQ(table.ConditionText("NEXTRECORD"), "(NAME >  :P$O$NAME) or (NR >  :P$O$NR and NAME =  :P$O$NAME)");
-    EXPECT_EQ(table.ConditionText("PRIORRECORD"), "(NAME <  :P$O$NAME) or (NR <  :P$O$NR and NAME =  :P$O$NAME)");
-    EXPECT_EQ(table.ConditionText("LOCATERECORD"), "(NAME >=  :L$O$NAME) or (NR >=  :L$O$NR and NAME =  :L$O$NAME)");
+    EXPECT_EQ(table.ConditionText("PRIORRECORD"),
+              "((NAME <  :P$O$NAME or NAME is null)) or (NR <  :P$O$NR and NAME =  :P$O$NAME)");
+    // At or after a key of two columns: the first one compares strictly.
+    EXPECT_EQ(table.ConditionText("LOCATERECORD"), "(NAME >  :L$O$NAME) or (NR >=  :L$O$NR and NAME =  :L$O$NAME)");
     EXPECT_FALSE(table.ConditionOn("NEXTRECORD"));
 
     table.BuildConditions("NAME DESC, NR");
     ASSERT_EQ(table.OrderFields().size(), 2);
     EXPECT_TRUE(table.OrderFields()[0].descending);
     EXPECT_FALSE(table.OrderFields()[1].descending);
-    EXPECT_EQ(table.ConditionText("NEXTRECORD"), "(NAME <  :P$O$NAME) or (NR >  :P$O$NR and NAME =  :P$O$NAME)");
+    EXPECT_EQ(table.ConditionText("NEXTRECORD"),
+              "((NAME <  :P$O$NAME or NAME is null)) or (NR >  :P$O$NR and NAME =  :P$O$NAME)");
 
     table.BuildConditions("NAME, UPPER(ORT)");  // not a field: no paging
     EXPECT_TRUE(table.OrderFields().isEmpty());
