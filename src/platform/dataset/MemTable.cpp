@@ -4,6 +4,7 @@
 #include "platform/dataset/Values.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace ds {
@@ -67,68 +68,30 @@ MemTable::~MemTable() = default;
 
 // ---- storage --------------------------------------------------------------------
 
-std::unique_ptr<MemTable::Row> MemTable::NewRow(QVector<QVariant> values)
-{
-    auto row = std::make_unique<Row>();
-    row->id = m_nextId++;
-    row->values = std::move(values);
-    row->values.resize(FieldCount());
-    return row;
-}
-
-int MemTable::NaturalPosition(const Row* row) const
-{
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].get() == row)
-            return int(i);
-    return -1;
-}
-
-int MemTable::ViewPosition(const Row* row) const
-{
-    if (!row)
-        return -1;
-    if (m_identity)
-        return NaturalPosition(row);
-    auto it = std::find(m_view.begin(), m_view.end(), row);
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
-}
-
 QVariant MemTable::ValueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= RowCount())
         return QVariant();
-    const QVector<QVariant>& values = RowAt(row)->values;
+    const QVector<QVariant>& values = m_rows.At(row)->values;
     return fieldIndex >= 0 && fieldIndex < values.size() ? values[fieldIndex] : QVariant();
-}
-
-void MemTable::EraseRow(int position)
-{
-    if (m_identity) {
-        m_rows.erase(m_rows.begin() + position);
-        return;
-    }
-    Row* row = m_view[size_t(position)];
-    m_view.erase(m_view.begin() + position);
-    int natural = NaturalPosition(row);
-    if (natural >= 0)
-        m_rows.erase(m_rows.begin() + natural);
 }
 
 int MemTable::InsertRow(int position, QVector<QVariant> values)
 {
-    std::unique_ptr<Row> row = NewRow(std::move(values));
-    if (!m_identity) {
+    values.resize(FieldCount());
+    if (!m_rows.Natural()) {
         // An index, filter or range decides where (and whether) the row shows.
-        Row* raw = row.get();
-        m_rows.push_back(std::move(row));
-        Row* current = m_cur >= 0 && m_cur < RowCount() ? RowAt(m_cur) : nullptr;
-        RebuildView(current);
-        return ViewPosition(raw);
+        const StoredRow* current = CurrentRow();
+        const StoredRow* row = nullptr;
+        ResetRows([&] {
+            const auto keep = qScopeGuard([&] { m_cur = m_rows.PositionOf(current); });
+            row = m_rows.Add(std::move(values));
+        });
+        return m_rows.PositionOf(row);
     }
     position = std::clamp(position, 0, RowCount());
     RowsEvent(RowChange::BeginInsert, position, position);
-    m_rows.insert(m_rows.begin() + position, std::move(row));
+    m_rows.Insert(position, std::move(values));
     RowsEvent(RowChange::EndInsert, position, position);
     return position;
 }
@@ -140,22 +103,13 @@ void MemTable::RemoveRows(int first, int count)
     if (count <= 0)
         return;
     RowsEvent(RowChange::BeginRemove, first, first + count - 1);
-    if (m_identity) {
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
-    } else {
-        for (int i = 0; i < count; ++i)
-            EraseRow(first);
-    }
+    m_rows.Remove(first, count);
     RowsEvent(RowChange::EndRemove, first, first + count - 1);
 }
 
 void MemTable::ClearRows()
 {
-    RowsEvent(RowChange::BeginReset, 0, 0);
-    m_rows.clear();
-    m_view.clear();
-    m_insertRow = nullptr;
-    RowsEvent(RowChange::EndReset, 0, 0);
+    ResetRows([this] { m_rows.Clear(); });
 }
 
 void MemTable::EmptyTable()
@@ -170,62 +124,50 @@ void MemTable::EmptyTable()
 
 // ---- view -------------------------------------------------------------------------
 
-bool MemTable::Accepts(const Row& row)
+bool MemTable::Accepts(const StoredRow& row)
 {
-    if (&row == m_insertRow)
+    if (!OnFilterRecord)
         return true;
-    if (m_rangeActive) {
-        for (int i = 0; i < m_rangeFields.size(); ++i)
-            if (!SameValue(row.values.value(m_rangeFields[i]), m_rangeValues.value(i)))
-                return false;
-    }
-    if (Filtered() && OnFilterRecord) {
-        bool accept = true;
-        SetInspectedRecord(&row.values);
-        try {
-            OnFilterRecord(*this, accept);
-        } catch (...) {
-            SetInspectedRecord(nullptr);
-            throw;
-        }
-        SetInspectedRecord(nullptr);
-        return accept;
-    }
-    return true;
+    bool accept = true;
+    SetInspectedRecord(&row.values);
+    const auto done = qScopeGuard([this] { SetInspectedRecord(nullptr); });
+    OnFilterRecord(*this, accept);
+    return accept;
 }
 
-void MemTable::RebuildView(const Row* keep)
+void MemTable::ApplyView()
+{
+    QVector<SortColumn> key;
+    int rangeColumns = 0;
+    QVariantList range;
+    if (m_rangeActive) {
+        for (int field : m_rangeFields)
+            key << SortColumn{field, false, false};
+        rangeColumns = int(key.size());
+        range = m_rangeValues;
+    }
+    if (m_hasIndex)
+        for (int k = 0; k < m_index.fields.size(); ++k)
+            key << SortColumn{m_index.fields[k], m_index.descending[k], m_index.caseInsensitive};
+    RowStore::Accept accept;
+    if (Filtered() && OnFilterRecord)
+        accept = [this](const StoredRow& row) { return Accepts(row); };
+    m_rows.SetView(key, rangeColumns, range, std::move(accept));
+}
+
+void MemTable::ResetRows(const std::function<void()>& change)
 {
     RowsEvent(RowChange::BeginReset, 0, 0);
-    m_view.clear();
-    m_identity = !m_hasIndex && !m_rangeActive && !(Filtered() && OnFilterRecord);
-    if (!m_identity) {
-        try {
-            for (const auto& row : m_rows)
-                if (Accepts(*row))
-                    m_view.push_back(row.get());
-        } catch (...) {
-            m_view.clear();
-            for (const auto& row : m_rows)
-                m_view.push_back(row.get());
-            RowsEvent(RowChange::EndReset, 0, 0);
-            throw;
-        }
-        if (m_hasIndex) {
-            const Index& index = m_index;
-            std::stable_sort(m_view.begin(), m_view.end(), [&index](const Row* a, const Row* b) {
-                for (int k = 0; k < index.fields.size(); ++k) {
-                    int f = index.fields[k];
-                    int order = CompareValues(a->values.value(f), b->values.value(f), index.caseInsensitive);
-                    if (order != 0)
-                        return index.descending[k] ? order > 0 : order < 0;
-                }
-                return false;
-            });
-        }
-    }
-    m_cur = ViewPosition(keep);
-    RowsEvent(RowChange::EndReset, 0, 0);
+    const auto done = qScopeGuard([this] { RowsEvent(RowChange::EndReset, 0, 0); });
+    change();
+}
+
+void MemTable::RebuildView(const StoredRow* keep)
+{
+    ResetRows([&] {
+        const auto place = qScopeGuard([&] { m_cur = m_rows.PositionOf(keep); });
+        ApplyView();
+    });
 }
 
 MemTable::Index MemTable::MakeIndex(const QString& fields, IndexOptions options, const QString& descFields) const
@@ -281,7 +223,7 @@ void MemTable::SetIndexName(const QString& name)
     m_indexName = name;
     m_index = index;
     m_hasIndex = !name.isEmpty();
-    RebuildView(CurrentValues() ? RowAt(m_cur) : nullptr);
+    RebuildView(CurrentRow());
     Resync();
 }
 
@@ -309,7 +251,7 @@ void MemTable::Refilter()
     if (!Active() || !Filtered())
         return;
     CheckBrowseMode();
-    RebuildView(CurrentValues() ? RowAt(m_cur) : nullptr);
+    RebuildView(CurrentRow());
     Resync();
 }
 
@@ -317,9 +259,7 @@ void MemTable::Refilter()
 
 void MemTable::InternalOpen()
 {
-    m_rows.clear();
-    m_view.clear();
-    m_insertRow = nullptr;
+    m_rows.Clear();
     m_cur = -1;
     m_hasIndex = false;
     if (!m_indexName.isEmpty()) {
@@ -330,18 +270,16 @@ void MemTable::InternalOpen()
     m_rangeActive = false;
     if (FiltersByMaster())
         UpdateMasterRange();
-    m_identity = !m_hasIndex && !m_rangeActive && !(Filtered() && OnFilterRecord);
+    ApplyView();
 }
 
 void MemTable::InternalClose()
 {
-    m_rows.clear();
-    m_view.clear();
-    m_insertRow = nullptr;
+    m_rows.Clear();
     m_cur = -1;
     m_hasIndex = false;
     m_rangeActive = false;
-    m_identity = true;
+    m_rows.SetView({}, 0, {}, {});
 }
 
 void MemTable::CursorToStart()
@@ -377,49 +315,43 @@ bool MemTable::CursorPrior()
 
 const QVector<QVariant>* MemTable::CurrentValues() const
 {
-    return m_cur >= 0 && m_cur < RowCount() ? &RowAt(m_cur)->values : nullptr;
+    const StoredRow* row = CurrentRow();
+    return row ? &row->values : nullptr;
 }
 
 void MemTable::InternalInsert(bool append)
 {
     int n = RowCount();
     int position = append ? n : std::clamp(m_cur, 0, n);
-    std::unique_ptr<Row> row = NewRow(QVector<QVariant>(FieldCount()));
-    Row* raw = row.get();
     RowsEvent(RowChange::BeginInsert, position, position);
-    if (m_identity) {
-        m_rows.insert(m_rows.begin() + position, std::move(row));
-    } else {
-        int natural = position < n ? NaturalPosition(m_view[size_t(position)]) : int(m_rows.size());
-        m_rows.insert(m_rows.begin() + natural, std::move(row));
-        m_view.insert(m_view.begin() + position, raw);
-    }
+    m_rows.BeginPending(position, FieldCount());
     RowsEvent(RowChange::EndInsert, position, position);
-    m_insertRow = raw;
     m_cur = position;
 }
 
 void MemTable::InternalPost()
 {
-    Row* row = State() == DataSetState::Insert ? m_insertRow : (CurrentValues() ? RowAt(m_cur) : nullptr);
+    const StoredRow* row = State() == DataSetState::Insert ? m_rows.Pending() : CurrentRow();
     if (!row)
         throw Error(QStringLiteral("%1: Datensatz nicht gefunden").arg(objectName()));
-    row->values = EditBuffer();
-    m_insertRow = nullptr;
-    if (!m_identity)
-        RebuildView(row);
+    if (m_rows.Natural()) {
+        m_rows.Settle(row, EditBuffer());
+        return;
+    }
+    // The row moves to the place its values give it (or out of the view).
+    ResetRows([&] {
+        const auto place = qScopeGuard([&] { m_cur = m_rows.PositionOf(row); });
+        m_rows.Settle(row, EditBuffer());
+    });
 }
 
 void MemTable::InternalCancel()
 {
-    if (!m_insertRow)
-        return;
-    int position = ViewPosition(m_insertRow);
-    m_insertRow = nullptr;
+    int position = m_rows.PositionOf(m_rows.Pending());
     if (position < 0)
         return;
     RowsEvent(RowChange::BeginRemove, position, position);
-    EraseRow(position);
+    m_rows.Remove(position);
     RowsEvent(RowChange::EndRemove, position, position);
     m_cur = position;
 }
@@ -430,33 +362,28 @@ void MemTable::InternalDelete()
         return;
     int position = m_cur;
     RowsEvent(RowChange::BeginRemove, position, position);
-    EraseRow(position);
+    m_rows.Remove(position);
     RowsEvent(RowChange::EndRemove, position, position);
 }
 
 Bookmark MemTable::InternalGetBookmark() const
 {
-    return CurrentValues() ? RowAt(m_cur)->id : 0;
+    const StoredRow* row = CurrentRow();
+    return row ? row->id : 0;
 }
 
 bool MemTable::InternalGotoBookmark(Bookmark bookmark)
 {
-    for (int i = 0, n = RowCount(); i < n; ++i)
-        if (RowAt(i)->id == bookmark) {
-            m_cur = i;
-            return true;
-        }
-    return false;
+    int position = m_rows.PositionOf(m_rows.Find(bookmark));
+    if (position < 0)
+        return false;
+    m_cur = position;
+    return true;
 }
 
 bool MemTable::BookmarkValid(Bookmark bookmark) const
 {
-    if (bookmark == 0 || !Active())
-        return false;
-    for (int i = 0, n = RowCount(); i < n; ++i)
-        if (RowAt(i)->id == bookmark)
-            return true;
-    return false;
+    return bookmark != 0 && Active() && m_rows.PositionOf(m_rows.Find(bookmark)) >= 0;
 }
 
 int MemTable::RecNo() const
@@ -495,7 +422,7 @@ QVariant MemTable::HeldValue(int row, int fieldIndex) const
 
 // ---- searching --------------------------------------------------------------------
 
-bool MemTable::RowMatches(const Row& row, const QVector<Field*>& fields, const QVariantList& values,
+bool MemTable::RowMatches(const StoredRow& row, const QVector<Field*>& fields, const QVariantList& values,
                           const QVariantList& converted, LocateOptions options) const
 {
     const Qt::CaseSensitivity cs =
@@ -546,7 +473,8 @@ int MemTable::FindRow(const QString& keyFields, const QVariant& keyValues, Locat
         }
     }
     for (int i = 0, n = RowCount(); i < n; ++i)
-        if (RowAt(i) != m_insertRow && RowMatches(*RowAt(i), fields, values, converted, options))
+        if (const StoredRow* row = m_rows.At(i);
+            row != m_rows.Pending() && RowMatches(*row, fields, values, converted, options))
             return i;
     return -1;
 }
@@ -574,7 +502,7 @@ QVariant MemTable::Lookup(const QString& keyFields, const QVariant& keyValues, c
     QStringList names = SplitFieldNames(resultFields);
     QVariantList result;
     for (const QString& name : names)
-        result << RowAt(position)->values.value(FieldByName(name).Index());
+        result << m_rows.At(position)->values.value(FieldByName(name).Index());
     if (result.size() == 1)
         return result.first();
     return result;
@@ -599,6 +527,7 @@ void MemTable::SetMasterFields(const QString& fields)
     if (m_masterFields == fields)
         return;
     m_masterFields = fields;
+    m_masterNames = SplitFieldNames(fields);
     MasterLinkActiveChanged();
 }
 
@@ -607,6 +536,7 @@ void MemTable::SetDetailFields(const QString& fields)
     if (m_detailFields == fields)
         return;
     m_detailFields = fields;
+    m_detailNames = SplitFieldNames(fields);
     MasterLinkActiveChanged();
 }
 
@@ -629,7 +559,7 @@ void MemTable::MasterLinkRecordChanged(Field* field)
 {
     if (!Active() || !m_masterLink->Active() || m_masterFields.isEmpty())
         return;
-    if (field && !SplitFieldNames(m_masterFields).contains(field->FieldName(), Qt::CaseInsensitive))
+    if (field && !m_masterNames.contains(field->FieldName(), Qt::CaseInsensitive))
         return;
     MasterChanged();
 }
@@ -642,8 +572,8 @@ void MemTable::UpdateMasterRange()
     DataSet* master = MasterDataSet();
     if (!master || m_masterFields.isEmpty())
         return;
-    QStringList masterNames = SplitFieldNames(m_masterFields);
-    QStringList detailNames = m_detailFields.isEmpty() ? masterNames : SplitFieldNames(m_detailFields);
+    const QStringList& masterNames = m_masterNames;
+    const QStringList& detailNames = m_detailFields.isEmpty() ? m_masterNames : m_detailNames;
     for (int i = 0; i < masterNames.size() && i < detailNames.size(); ++i) {
         Field* masterField = master->FindField(masterNames[i]);
         Field* detailField = FindField(detailNames[i]);

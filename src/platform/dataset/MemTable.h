@@ -1,17 +1,36 @@
 #pragma once
 // The memory table: a dataset whose records live in memory.
 //
-// Rows are kept in insertion order (the natural order). On top of it the
-// table shows a view: in the order of the current index (AddIndex,
-// SetIndexName, SortOn), narrowed by the filter switch (Filtered with
-// OnFilterRecord) and by the master range (MasterSource, MasterFields,
-// DetailFields). Positions, RecNo and RecordCount refer to the view.
+// Rows are kept in insertion order (the natural order; Insert puts a row
+// before the current one). On top of it the table shows a view: in the order
+// of the current index (AddIndex, SetIndexName, SortOn), narrowed by the
+// filter switch (Filtered with OnFilterRecord) and by the master range
+// (MasterSource, MasterFields, DetailFields). Positions, RecNo and
+// RecordCount refer to the view.
 //
 // Master and detail: with a master data source and MasterFields set, every
 // move of the master (and its opening) calls MasterChanged, its closing
 // MasterDisabled. By default these narrow the view to the rows whose
 // DetailFields (or, when empty, the fields of the same names) equal the
-// master's MasterFields, and go to the first row.
+// master's MasterFields, and go to the first row. The rows are kept sorted
+// on the detail fields (then on the index), so a master move finds its range
+// by binary search.
+//
+// Costs, for n rows held and m rows shown (the filter test counted as one
+// step; RowStore.h has the details). "Sorted" means an index or a master
+// range in force.
+//   Next, Prior, RecNo, RecordCount, the current      O(1); sorted O(1) amortised (the
+//   row's field values                                 store steps on from the row read last)
+//   First, Last, MoveBy, SetRecNo                      O(1); sorted O(log n)
+//   GetBookmark                                        O(1)
+//   GotoBookmark, BookmarkValid                        O(log n); filtered O(1)
+//   a master move (the same fields as before)          O(log n); + O(m) when filtered
+//   the first master move, SetIndexName, SortOn        O(n log n)
+//   Append or Insert and Post, Delete                  sorted O(log n); unsorted O(1) at
+//                                                      either end, O(n) in the middle;
+//                                                      + O(m) when filtered
+//   Edit and Post                                      O(1); sorted O(log n); + O(m) when filtered
+//   Locate, Lookup, Refilter, SetFiltered              O(m)
 //
 // For subclasses that hold only part of their records (a window that they
 // fill and cut as the cursor moves) the four cursor hooks, MasterChanged
@@ -23,9 +42,10 @@
 // UI thread only.
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowStore.h"
 
 #include <QFlags>
-#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -115,8 +135,8 @@ protected:
     // notifications but never move the cursor: Cur keeps its number.
     int Cur() const { return m_cur; }
     void SetCur(int cur) { m_cur = cur; }
-    int RowCount() const { return m_identity ? int(m_rows.size()) : int(m_view.size()); }
-    const QVector<QVariant>& RowValues(int row) const { return RowAt(row)->values; }
+    int RowCount() const { return m_rows.Count(); }
+    const QVector<QVariant>& RowValues(int row) const { return m_rows.At(row)->values; }
     QVariant ValueAt(int row, int fieldIndex) const;
     // Adds a row at a view position (0 to RowCount()) and returns its position.
     int InsertRow(int position, QVector<QVariant> values);
@@ -126,10 +146,6 @@ protected:
     void ClearRows();
 
 private:
-    struct Row {
-        Bookmark id = 0;
-        QVector<QVariant> values;
-    };
     struct Index {
         QVector<int> fields;
         QVector<bool> descending;
@@ -137,18 +153,18 @@ private:
     };
     class MasterLink;
 
-    Row* RowAt(int position) const { return m_identity ? m_rows[size_t(position)].get() : m_view[size_t(position)]; }
-    std::unique_ptr<Row> NewRow(QVector<QVariant> values);
-    void EraseRow(int position);
-    int NaturalPosition(const Row* row) const;
-    int ViewPosition(const Row* row) const;
-    // Rebuilds the view from the natural order; keeps the cursor on Keep when
-    // it stays visible.
-    void RebuildView(const Row* keep);
-    bool Accepts(const Row& row);
+    const StoredRow* CurrentRow() const { return m_cur >= 0 && m_cur < RowCount() ? m_rows.At(m_cur) : nullptr; }
+    // Hands the index, master range and filter in force to the row store.
+    void ApplyView();
+    // The same as a change of every row (a reset for the data links); keeps
+    // the cursor on Keep when it stays visible.
+    void RebuildView(const StoredRow* keep);
+    // Runs Change between the reset notifications, which are sent however it ends.
+    void ResetRows(const std::function<void()>& change);
+    bool Accepts(const StoredRow& row);
     // Values are the wanted values as given, converted the same values in
     // their fields' types (see FindRow).
-    bool RowMatches(const Row& row, const QVector<Field*>& fields, const QVariantList& values,
+    bool RowMatches(const StoredRow& row, const QVector<Field*>& fields, const QVariantList& values,
                     const QVariantList& converted, LocateOptions options) const;
     int FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options) const;
     Index MakeIndex(const QString& fields, IndexOptions options, const QString& descFields) const;
@@ -156,12 +172,8 @@ private:
     void MasterLinkActiveChanged();
     void MasterLinkRecordChanged(Field* field);
 
-    std::deque<std::unique_ptr<Row>> m_rows;
-    std::vector<Row*> m_view;
-    bool m_identity = true;
+    RowStore m_rows;
     int m_cur = -1;
-    Row* m_insertRow = nullptr;
-    Bookmark m_nextId = 1;
     bool m_readOnly = false;
 
     struct IndexDef {
@@ -177,6 +189,8 @@ private:
     std::unique_ptr<MasterLink> m_masterLink;
     QString m_masterFields;
     QString m_detailFields;
+    QStringList m_masterNames;  // the two lists split into names
+    QStringList m_detailNames;
     bool m_rangeActive = false;
     QVector<int> m_rangeFields;
     QVariantList m_rangeValues;

@@ -38,6 +38,11 @@ int CompareTexts(const QString& a, const QString& b, bool caseInsensitive)
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+template <typename T> const T& Raw(const QVariant& value)
+{
+    return *static_cast<const T*>(value.constData());
+}
+
 }  // namespace
 
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
@@ -46,6 +51,23 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     const bool nullB = !b.isValid();
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
+
+    // Two values of a field have its one type: compare them as they are,
+    // without the conversions below (sorting and master ranges compare often).
+    if (a.typeId() == b.typeId()) {
+        switch (a.typeId()) {
+        case QMetaType::Int:
+            return Order(Raw<int>(a), Raw<int>(b));
+        case QMetaType::LongLong:
+            return Order(Raw<qlonglong>(a), Raw<qlonglong>(b));
+        case QMetaType::Double:
+            return Order(Raw<double>(a), Raw<double>(b));
+        case QMetaType::QString:
+            return CompareTexts(Raw<QString>(a), Raw<QString>(b), caseInsensitive);
+        default:
+            break;
+        }
+    }
 
     const bool numberA = IsNumberVariant(a);
     const bool numberB = IsNumberVariant(b);

@@ -65,6 +65,28 @@ TEST(MemTableSort, TheCurrentRecordStaysCurrentAndPostedRowsFindTheirPlace)
     EXPECT_EQ(Numbers(*table), QList<int>({3, 4, 1, 5, 6, 2}));
 }
 
+// Each row inserted before the one inserted last, far more often than the
+// natural order has room between two rows without being numbered anew.
+TEST(MemTableSort, RowsInsertedAtOnePlaceKeepTheirNaturalOrderUnderAnIndex)
+{
+    auto table = People({{1, "Meier", "Lahr"}, {2, "Meier", "Kehl"}});
+    table->SortOn("NAME");
+    table->Last();
+    QList<int> expected = {1};
+    for (int nr = 100; nr < 200; ++nr) {
+        table->Insert();
+        table->FieldByName("NR").SetValue(nr);
+        table->FieldByName("NAME").SetValue("Meier");
+        table->Post();
+        expected << nr;
+    }
+    std::reverse(expected.begin() + 1, expected.end());
+    expected << 2;
+    EXPECT_EQ(Numbers(*table), expected);
+    table->SetIndexName("");
+    EXPECT_EQ(Numbers(*table), expected);
+}
+
 TEST(MemTableFilter, TheSwitchShowsOnlyAcceptedRows)
 {
     auto table = FivePeople();

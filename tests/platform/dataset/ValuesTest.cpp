@@ -16,6 +16,7 @@ TEST(Values, CompareValuesOrdersNullsNumbersTextsAndBytes)
         {QVariant(""), QVariant(), 1},
         {QVariant(2), QVariant(10), -1},
         {QVariant(2.5), QVariant(qint64(2)), 1},
+        {QVariant(0.5), QVariant(2.5), -1},
         {QVariant(true), QVariant(1), 0},
         {QVariant(quint16(7)), QVariant(7.0), 0},
         {QVariant::fromValue<signed char>(-3), QVariant(-3), 0},
