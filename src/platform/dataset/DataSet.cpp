@@ -153,8 +153,7 @@ void DataSet::SetFieldValue(Field& field, const QVariant& value)
         throw Error(QStringLiteral("Feld '%1' kann nicht modifiziert werden").arg(field.FieldName()));
     SetBufferValue(field.Index(), value);
     m_modified = true;
-    Field* changed = &field;
-    DataEvent(ds::DataEvent::FieldChange, &changed);
+    DataEvent(FieldChangeEvent{&field});
     if (field.OnChange)
         field.OnChange(field);
 }
@@ -188,7 +187,7 @@ void DataSet::First()
     CursorToStart();
     m_eof = !CursorNext();
     m_bof = true;
-    DataEvent(ds::DataEvent::DataSetChange);
+    DataEvent(DataSetChangeEvent{});
     DoAfterScroll();
 }
 
@@ -200,7 +199,7 @@ void DataSet::Last()
     CursorToEnd();
     m_bof = !CursorPrior();
     m_eof = true;
-    DataEvent(ds::DataEvent::DataSetChange);
+    DataEvent(DataSetChangeEvent{});
     DoAfterScroll();
 }
 
@@ -240,7 +239,7 @@ int DataSet::MoveBy(int distance)
             ++distance;
         }
         if (moved != 0)
-            DataEvent(ds::DataEvent::DataSetScroll, &moved);
+            DataEvent(DataSetScrollEvent{moved});
     }
     DoAfterScroll();
     return moved;
@@ -271,7 +270,7 @@ void DataSet::Resync()
     } else {
         m_bof = m_eof = false;
     }
-    DataEvent(ds::DataEvent::DataSetChange);
+    DataEvent(DataSetChangeEvent{});
 }
 
 // ---- bookmarks -----------------------------------------------------------------
@@ -343,7 +342,7 @@ void DataSet::Edit()
     m_changed = QBitArray(FieldCount());
     m_modified = false;
     SetState(DataSetState::Edit);
-    DataEvent(ds::DataEvent::RecordChange);
+    DataEvent(RecordChangeEvent{});
     DoAfterEdit();
 }
 
@@ -372,7 +371,7 @@ void DataSet::BeginInsertAppend(bool append)
     }
     // Values set by the new-record event do not count as the user's changes.
     m_modified = false;
-    DataEvent(ds::DataEvent::DataSetChange);
+    DataEvent(DataSetChangeEvent{});
     DoAfterInsert();
     DoAfterScroll();
 }
@@ -393,7 +392,7 @@ void DataSet::Post()
     UpdateRecord();
     if (!IsEditing())
         return;
-    DataEvent(ds::DataEvent::CheckBrowseMode);
+    DataEvent(CheckBrowseModeEvent{});
     DoBeforePost();
     CheckOperation([this] { InternalPost(); }, OnPostError);
     ClearEditState();
@@ -406,7 +405,7 @@ void DataSet::Cancel()
 {
     if (!IsEditing())
         return;
-    DataEvent(ds::DataEvent::CheckBrowseMode);
+    DataEvent(CheckBrowseModeEvent{});
     DoBeforeCancel();
     InternalCancel();
     ClearEditState();
@@ -426,7 +425,7 @@ void DataSet::Delete()
         throw Error(QStringLiteral("%1: Operation bei leerer Datenmenge nicht ausführbar").arg(objectName()));
     if (!GetCanModify())
         throw Error(QStringLiteral("%1: Schreibgeschützte Datenmenge kann nicht geändert werden").arg(objectName()));
-    DataEvent(ds::DataEvent::CheckBrowseMode);
+    DataEvent(CheckBrowseModeEvent{});
     DoBeforeDelete();
     DoBeforeScroll();
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
@@ -450,7 +449,7 @@ void DataSet::Refresh()
 void DataSet::CheckBrowseMode()
 {
     CheckActive();
-    DataEvent(ds::DataEvent::CheckBrowseMode);
+    DataEvent(CheckBrowseModeEvent{});
     if (!IsEditing())
         return;
     UpdateRecord();
@@ -464,7 +463,7 @@ void DataSet::UpdateRecord()
 {
     if (!IsEditing())
         return;
-    DataEvent(ds::DataEvent::UpdateRecord);
+    DataEvent(UpdateRecordEvent{});
 }
 
 void DataSet::ClearEditState()
@@ -520,7 +519,7 @@ void DataSet::DisableControls()
 {
     if (m_disableCount++ == 0) {
         m_disableState = m_state;
-        m_enableEvent = ds::DataEvent::DataSetChange;
+        m_enableEvent = DataSetChangeEvent{};
     }
 }
 
@@ -529,7 +528,7 @@ void DataSet::EnableControls()
     if (m_disableCount == 0 || --m_disableCount > 0)
         return;
     if (m_disableState != m_state)
-        DataEvent(ds::DataEvent::UpdateState);
+        DataEvent(UpdateStateEvent{});
     if (m_disableState != DataSetState::Inactive && m_state != DataSetState::Inactive)
         DataEvent(m_enableEvent);
 }
@@ -548,32 +547,32 @@ void DataSet::SetState(DataSetState state)
     if (m_state == state)
         return;
     m_state = state;
-    DataEvent(ds::DataEvent::UpdateState);
+    DataEvent(UpdateStateEvent{});
 }
 
-void DataSet::DataEvent(ds::DataEvent event, const void* info)
+void DataSet::DataEvent(ds::DataEvent event)
 {
     if (m_disableCount == 0) {
-        NotifySources(event, info);
+        NotifySources(event);
         return;
     }
-    if ((event == ds::DataEvent::UpdateState && m_state == DataSetState::Inactive) ||
-        event == ds::DataEvent::LayoutChange)
-        m_enableEvent = ds::DataEvent::LayoutChange;
+    if ((std::holds_alternative<UpdateStateEvent>(event) && m_state == DataSetState::Inactive) ||
+        std::holds_alternative<LayoutChangeEvent>(event))
+        m_enableEvent = LayoutChangeEvent{};
 }
 
 void DataSet::RowsEvent(RowChange change, int first, int last)
 {
-    RowsChangeInfo info{change, first, last};
-    NotifySources(ds::DataEvent::RowsChange, &info);
+    ds::DataEvent event = RowsChangeEvent{change, first, last};
+    NotifySources(event);
 }
 
-void DataSet::NotifySources(ds::DataEvent event, const void* info)
+void DataSet::NotifySources(ds::DataEvent& event)
 {
     std::vector<DataSource*> sources = m_dataSources;
     for (DataSource* source : sources)
         if (std::find(m_dataSources.begin(), m_dataSources.end(), source) != m_dataSources.end())
-            source->DataEvent(event, info);
+            source->DataEvent(event);
 }
 
 void DataSet::AttachSource(DataSource* source)

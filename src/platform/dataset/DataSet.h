@@ -19,14 +19,16 @@
 // record posts it when something was changed and cancels it otherwise.
 //
 // Controls. DisableControls/EnableControls keep a counter; while it is above
-// zero no notification reaches the data sources (except RowsChange, which
-// row-mirroring adapters need to stay consistent), and EnableControls sends
-// one DataSetChange (or UpdateState / LayoutChange) when it reaches zero.
+// zero no notification (DataEvent.h) reaches the data sources, except
+// RowsChangeEvent, which row-mirroring adapters need to stay consistent; and
+// EnableControls sends one DataSetChangeEvent (or UpdateStateEvent /
+// LayoutChangeEvent) when it reaches zero.
 //
 // Errors are ds::Error (messages in German, as the program shows them);
 // ds::Abort ends an operation silently. Events may throw; an exception from
 // a Before* event cancels the operation. UI thread only.
 
+#include "platform/dataset/DataEvent.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Types.h"
 
@@ -213,12 +215,13 @@ protected:
     void CheckActive() const;
     void CheckInactive() const;
     void SetState(DataSetState state);
-    void DataEvent(ds::DataEvent event, const void* info = nullptr);
+    // Sends the event to the data sources (see DisableControls).
+    void DataEvent(ds::DataEvent event);
     // Sends a change of the held rows to the data links (see RowChange).
     void RowsEvent(RowChange change, int first, int last);
     // Makes the current record valid again after the records changed under
     // the cursor: the record at the cursor, else the next, else the prior;
-    // sets Bof/Eof and sends DataSetChange.
+    // sets Bof/Eof and sends DataSetChangeEvent.
     void Resync();
     // Runs an internal operation with the error event's retry and abort rules.
     void CheckOperation(const std::function<void()>& operation, const ErrorEvent& errorEvent);
@@ -244,7 +247,7 @@ private:
     void SetFieldValue(Field& field, const QVariant& value);
     void BeginInsertAppend(bool append);
     void ClearEditState();
-    void NotifySources(ds::DataEvent event, const void* info);
+    void NotifySources(ds::DataEvent& event);
     void AttachSource(DataSource* source);
     void DetachSource(DataSource* source);
 
@@ -265,7 +268,7 @@ private:
     bool m_streamedActive = false;
     int m_disableCount = 0;
     DataSetState m_disableState = DataSetState::Inactive;
-    ds::DataEvent m_enableEvent = ds::DataEvent::DataSetChange;
+    ds::DataEvent m_enableEvent = DataSetChangeEvent{};
 };
 
 // Disables a dataset's controls for its lifetime: enabled again however the

@@ -59,55 +59,51 @@ bool DataSource::IsLinkedTo(const ds::DataSet* dataSet) const
 void DataSource::UpdateState()
 {
     DataSetState state = m_enabled && m_dataSet ? m_dataSet->State() : DataSetState::Inactive;
-    if (state == m_state) {
-        // Switching between two datasets of the same state still changes what links show.
-        NotifyLinks(ds::DataEvent::UpdateState, nullptr);
-        return;
-    }
+    ds::DataEvent event = UpdateStateEvent{};
+    // Switching between two datasets of the same state still changes what links show.
+    const bool changed = state != m_state;
     m_state = state;
-    NotifyLinks(ds::DataEvent::UpdateState, nullptr);
-    if (OnStateChange)
+    NotifyLinks(event);
+    if (changed && OnStateChange)
         OnStateChange(*this);
 }
 
-void DataSource::DataEvent(ds::DataEvent event, const void* info)
+void DataSource::DataEvent(ds::DataEvent& event)
 {
-    if (event == ds::DataEvent::UpdateState) {
+    if (std::holds_alternative<UpdateStateEvent>(event)) {
         UpdateState();
         return;
     }
     if (!m_enabled || m_state == DataSetState::Inactive)
         return;
-    NotifyLinks(event, info);
-    switch (event) {
-    case ds::DataEvent::FieldChange:
+    NotifyLinks(event);
+    auto dataChange = [this](Field* field) {
         if (OnDataChange)
-            OnDataChange(*this, *static_cast<Field* const*>(info));
-        break;
-    case ds::DataEvent::RecordChange:
-    case ds::DataEvent::DataSetChange:
-    case ds::DataEvent::DataSetScroll:
-    case ds::DataEvent::LayoutChange:
-        if (OnDataChange)
-            OnDataChange(*this, nullptr);
-        break;
-    case ds::DataEvent::UpdateRecord:
-        if (OnUpdateData)
-            OnUpdateData(*this);
-        break;
-    default:
-        break;
-    }
+            OnDataChange(*this, field);
+    };
+    std::visit(Overloaded{
+                   [&](const FieldChangeEvent& e) { dataChange(e.field); },
+                   [&](const RecordChangeEvent&) { dataChange(nullptr); },
+                   [&](const DataSetChangeEvent&) { dataChange(nullptr); },
+                   [&](const DataSetScrollEvent&) { dataChange(nullptr); },
+                   [&](const LayoutChangeEvent&) { dataChange(nullptr); },
+                   [this](const UpdateRecordEvent&) {
+                       if (OnUpdateData)
+                           OnUpdateData(*this);
+                   },
+                   [](const auto&) {},
+               },
+               event);
 }
 
-void DataSource::NotifyLinks(ds::DataEvent event, const void* info)
+void DataSource::NotifyLinks(ds::DataEvent& event)
 {
     // A link may detach itself (or others) while being told; walk a copy and
     // skip links that left meanwhile.
     std::vector<DataLink*> links = m_links;
     for (DataLink* link : links)
         if (std::find(m_links.begin(), m_links.end(), link) != m_links.end())
-            link->DataEvent(event, info);
+            link->DataEvent(event);
 }
 
 // ---- DataLink ------------------------------------------------------------------
@@ -174,48 +170,31 @@ void DataLink::UpdateState()
     }
 }
 
-void DataLink::DataEvent(ds::DataEvent event, const void* info)
+void DataLink::DataEvent(ds::DataEvent& event)
 {
-    switch (event) {
-    case ds::DataEvent::UpdateState:
-        UpdateState();
-        break;
-    case ds::DataEvent::FieldChange:
-        if (!m_updating)
-            RecordChanged(*static_cast<Field* const*>(info));
-        break;
-    case ds::DataEvent::RecordChange:
-        if (!m_updating)
-            RecordChanged(nullptr);
-        break;
-    case ds::DataEvent::DataSetChange:
-        DataSetChanged();
-        break;
-    case ds::DataEvent::DataSetScroll:
-        DataSetScrolled(info ? *static_cast<const int*>(info) : 0);
-        break;
-    case ds::DataEvent::LayoutChange:
-        LayoutChanged();
-        break;
-    case ds::DataEvent::UpdateRecord:
-        UpdateRecord();
-        break;
-    case ds::DataEvent::CheckBrowseMode:
-        CheckBrowseMode();
-        break;
-    case ds::DataEvent::FocusControl: {
-        // The first link that takes the focus clears the request for the others.
-        Field*& field = *static_cast<Field**>(const_cast<void*>(info));
-        if (field)
-            FocusControl(field);
-        break;
-    }
-    case ds::DataEvent::RowsChange: {
-        const auto* rows = static_cast<const RowsChangeInfo*>(info);
-        RowsChanging(rows->change, rows->first, rows->last);
-        break;
-    }
-    }
+    std::visit(Overloaded{
+                   [this](UpdateStateEvent&) { UpdateState(); },
+                   [this](FieldChangeEvent& e) {
+                       if (!m_updating)
+                           RecordChanged(e.field);
+                   },
+                   [this](RecordChangeEvent&) {
+                       if (!m_updating)
+                           RecordChanged(nullptr);
+                   },
+                   [this](DataSetChangeEvent&) { DataSetChanged(); },
+                   [this](DataSetScrollEvent& e) { DataSetScrolled(e.distance); },
+                   [this](LayoutChangeEvent&) { LayoutChanged(); },
+                   [this](UpdateRecordEvent&) { UpdateRecord(); },
+                   [this](CheckBrowseModeEvent&) { CheckBrowseMode(); },
+                   [this](FocusControlEvent& e) {
+                       // The first link that takes the focus clears the request for the others.
+                       if (e.field)
+                           FocusControl(e.field);
+                   },
+                   [this](RowsChangeEvent& e) { RowsChanging(e.change, e.first, e.last); },
+               },
+               event);
 }
 
 }  // namespace ds

@@ -20,6 +20,7 @@
 // detaches its links, destroying a link detaches it from its source. Neither
 // owns the other. UI thread only.
 
+#include "platform/dataset/DataEvent.h"
 #include "platform/dataset/Types.h"
 
 #include <QObject>
@@ -59,8 +60,8 @@ private:
     friend class ds::DataSet;
     friend class DataLink;
 
-    void DataEvent(ds::DataEvent event, const void* info);
-    void NotifyLinks(ds::DataEvent event, const void* info);
+    void DataEvent(ds::DataEvent& event);
+    void NotifyLinks(ds::DataEvent& event);
     void UpdateState();
 
     ds::DataSet* m_dataSet = nullptr;
@@ -109,7 +110,7 @@ protected:
 private:
     friend class ds::DataSource;
 
-    void DataEvent(ds::DataEvent event, const void* info);
+    void DataEvent(ds::DataEvent& event);
     void UpdateState();
 
     ds::DataSource* m_dataSource = nullptr;
@@ -118,13 +119,6 @@ private:
     bool m_readOnly = false;
     bool m_updating = false;
     int m_bufferCount = 1;
-};
-
-// Payload of DataEvent::RowsChange.
-struct RowsChangeInfo {
-    RowChange change;
-    int first;
-    int last;
 };
 
 }  // namespace ds

@@ -146,19 +146,19 @@ void Field::SetVisible(bool visible)
     if (m_visible == visible)
         return;
     m_visible = visible;
-    m_dataSet.DataEvent(ds::DataEvent::LayoutChange);
+    m_dataSet.DataEvent(LayoutChangeEvent{});
 }
 
 void Field::SetDisplayLabel(const QString& label)
 {
     m_displayLabel = label;
-    m_dataSet.DataEvent(ds::DataEvent::LayoutChange);
+    m_dataSet.DataEvent(LayoutChangeEvent{});
 }
 
 void Field::SetDisplayFormat(const QString& format)
 {
     m_displayFormat = format;
-    m_dataSet.DataEvent(ds::DataEvent::DataSetChange);
+    m_dataSet.DataEvent(DataSetChangeEvent{});
 }
 
 int Field::DisplayWidth() const
@@ -302,8 +302,7 @@ void Field::SetAsString(const QString& text)
 
 void Field::FocusControl()
 {
-    Field* self = this;
-    m_dataSet.DataEvent(ds::DataEvent::FocusControl, &self);
+    m_dataSet.DataEvent(FocusControlEvent{this});
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Small shared types of the dataset layer: states, notifications, bookmarks,
-// locate options, the null value and the two exception classes.
+// Small shared types of the dataset layer: states, kinds of row change,
+// bookmarks, locate options, the null value and the two exception classes.
 //
 // The dataset layer is the in-process model of tables that the framework
 // above it is written against: a dataset with a cursor, typed fields, data
@@ -19,20 +19,6 @@ class Field;
 
 // Dataset states. Browse, Edit and Insert are the ones callers see.
 enum class DataSetState { Inactive, Browse, Edit, Insert };
-
-// What a dataset tells its data sources and, through them, its data links.
-enum class DataEvent {
-    FieldChange,      // a field of the current record got a new value (info: the field)
-    RecordChange,     // the current record changed as a whole
-    DataSetChange,    // anything may have changed: re-read everything
-    DataSetScroll,    // the current record moved (info: distance)
-    LayoutChange,     // fields were added, removed or changed their look
-    UpdateRecord,     // controls must write pending text into their fields
-    UpdateState,      // the state changed (open, close, edit, insert, browse)
-    CheckBrowseMode,  // a state change is about to happen
-    FocusControl,     // a control showing the given field should take the focus
-    RowsChange,       // the rows held in memory change (see RowChange); sent also while controls are disabled
-};
 
 // The kinds of change of the rows a dataset holds in memory. Every Begin*
 // comes before the change and is followed by its End* after it.
