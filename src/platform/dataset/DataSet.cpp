@@ -6,7 +6,7 @@
 
 namespace ds {
 
-DataSet::DataSet(QObject* parent) : QObject(parent) {}
+DataSet::DataSet(QObject* parent) : FieldObjectHost(parent) {}
 
 DataSet::~DataSet()
 {
@@ -91,11 +91,13 @@ void DataSet::CreateFields()
     m_fields.clear();
     for (int i = 0; i < m_fieldDefs.Count(); ++i)
         m_fields.push_back(std::make_unique<Field>(*this, m_fieldDefs.At(i), i));
+    FieldsRemade();
 }
 
 void DataSet::DestroyFields()
 {
     m_fields.clear();
+    FieldsRemade();
 }
 
 // ---- fields --------------------------------------------------------------------

@@ -24,12 +24,19 @@
 // EnableControls sends one DataSetChangeEvent (or UpdateStateEvent /
 // LayoutChangeEvent) when it reaches zero.
 //
+// Scripts. The meta-object system shows scripts the properties Active,
+// Bof, Eof, RecordCount and RecNo, the methods Open, Close, First, Last,
+// Next, Prior, MoveBy, Locate (key fields and values, no options), Edit,
+// Insert, Append, Post, Cancel, Delete and Refresh, and FieldByName, which
+// hands scripts a FieldObject (FieldObject.h) where C++ gets the Field.
+//
 // Errors are ds::Error (messages in German, as the program shows them);
 // ds::Abort ends an operation silently. Events may throw; an exception from
 // a Before* event cancels the operation. UI thread only.
 
 #include "platform/dataset/DataEvent.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldObject.h"
 #include "platform/dataset/Types.h"
 
 #include <QBitArray>
@@ -45,8 +52,13 @@ namespace ds {
 class DataSource;
 class DataLink;
 
-class DataSet : public QObject {
+class DataSet : public FieldObjectHost {
     Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(bool Bof READ Bof)
+    Q_PROPERTY(bool Eof READ Eof)
+    Q_PROPERTY(int RecordCount READ RecordCount)
+    Q_PROPERTY(int RecNo READ RecNo WRITE SetRecNo)
 public:
     using Event = std::function<void(DataSet&)>;
     using ErrorEvent = std::function<void(DataSet&, const std::exception&, DataAction&)>;
@@ -55,8 +67,8 @@ public:
     ~DataSet() override;
 
     // ---- opening and closing
-    void Open();
-    void Close();
+    Q_INVOKABLE void Open();
+    Q_INVOKABLE void Close();
     bool Active() const { return m_state != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return m_state; }
@@ -79,12 +91,12 @@ public:
     virtual void GetFieldNames(QStringList& list);
 
     // ---- navigation
-    void First();
-    void Last();
-    void Next();
-    void Prior();
+    Q_INVOKABLE void First();
+    Q_INVOKABLE void Last();
+    Q_INVOKABLE void Next();
+    Q_INVOKABLE void Prior();
     // Steps Distance records (negative: backward); returns the signed count moved.
-    int MoveBy(int distance);
+    Q_INVOKABLE int MoveBy(int distance);
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
     bool IsEmpty() const;
@@ -102,13 +114,13 @@ public:
     virtual bool BookmarkValid(Bookmark bookmark) const;
 
     // ---- editing
-    void Edit();
-    void Insert();
-    void Append();
-    virtual void Post();
-    void Cancel();
-    void Delete();
-    void Refresh();
+    Q_INVOKABLE void Edit();
+    Q_INVOKABLE void Insert();
+    Q_INVOKABLE void Append();
+    Q_INVOKABLE virtual void Post();
+    Q_INVOKABLE void Cancel();
+    Q_INVOKABLE void Delete();
+    Q_INVOKABLE void Refresh();
     bool Modified() const { return m_modified; }
     bool CanModify() { return GetCanModify(); }
     // Posts a modified record, cancels an unmodified one; nothing in browse state.
@@ -122,6 +134,11 @@ public:
     // KeyFields: names separated by ";"; KeyValues: one value, or a list with
     // one value per name. Locate moves to the first matching record.
     virtual bool Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options);
+    // The same without options, as scripts call it.
+    Q_INVOKABLE bool Locate(const QString& keyFields, const QVariant& keyValues)
+    {
+        return Locate(keyFields, keyValues, LocateOptions());
+    }
     // The values of ResultFields (one value, or a list for several names) in
     // the first matching record, without moving; null when none matches.
     virtual QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
@@ -234,6 +251,7 @@ protected:
     void SetBufferValue(int fieldIndex, const QVariant& value);
     void CreateFields();
     void DestroyFields();
+    ds::Field& FieldNamed(const QString& name) const override { return FieldByName(name); }
     // The values a filter or search looks at instead of the current record
     // while it is set (nullptr: the current record).
     void SetInspectedRecord(const QVector<QVariant>* values) { m_inspected = values; }
