@@ -32,8 +32,8 @@ TEST(Values, CompareValuesOrdersNullsNumbersTextsAndBytes)
         {QVariant(QByteArray("\x01\x02", 2)), QVariant(QByteArray("\x01\x03", 2)), -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CompareValues(c.a, c.b, c.caseInsensitive), c.order) << c.a.toString().toStdString() << " / "
-                                                                       << c.b.toString().toStdString();
+        EXPECT_EQ(CompareValues(c.a, c.b, c.caseInsensitive), c.order)
+            << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
         EXPECT_EQ(CompareValues(c.b, c.a, c.caseInsensitive), -c.order) << c.b.toString().toStdString();
         if (!c.caseInsensitive) {
             EXPECT_EQ(SameValue(c.a, c.b), c.order == 0) << c.a.toString().toStdString();
