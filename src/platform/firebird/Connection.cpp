@@ -175,7 +175,7 @@ void Connection::executeImmediate(Transaction& transaction, const QString& sql)
     requireConnected();
     transaction.requireActive();
     transaction.touch();
-    QByteArray text = m_codec.encode(sql);
+    QByteArray text = m_codec.encodeStatement(sql);
     detail::Status st;
     isc_dsql_execute_immediate(st.vec(), &m_handle, transaction.handlePtr(), 0, text.constData(),
                                static_cast<unsigned short>(m_dialect), nullptr);

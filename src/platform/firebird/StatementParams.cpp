@@ -95,7 +95,7 @@ void storeNumber(InputSlot& slot, const QVariant& value, bool integral, const Co
         storeDateTime(slot, value.toDouble());
     } else if (isTextType(target) || target == SQL_BLOB) {
         QString text = integral ? QString::number(value.toLongLong()) : QString::number(value.toDouble(), 'g', 15);
-        storeString(slot, codec.encode(text), name);
+        storeString(slot, codec.encode(text, name), name);
     } else if (target == SQL_BOOLEAN) {
         store(slot, static_cast<char>(value.toDouble() != 0), {SQL_BOOLEAN, 1});
     } else if (integral) {
@@ -132,13 +132,13 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
         if (isDateType(slot.describedType))
             storeDateTime(slot, sys::dateTimeOfVariant(value));
         else if (isTextType(slot.describedType) || slot.describedType == SQL_BLOB)
-            storeString(slot, codec.encode(dateTimeText(value)), name);
+            storeString(slot, codec.encode(dateTimeText(value), name), name);
         else
             store(slot, sys::dateTimeOfVariant(value), {SQL_DOUBLE, sizeof(double)});
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::QString: storeString(slot, codec.encode(value.toString()), name); return;
+    case QMetaType::QString: storeString(slot, codec.encode(value.toString(), name), name); return;
     case QMetaType::QByteArray: storeString(slot, value.toByteArray(), name); return;
     case QMetaType::Bool:
         if (slot.describedType == SQL_BOOLEAN)
@@ -149,7 +149,7 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
     default:
         // QChar and char among them: a character is text.
         if (value.canConvert<QString>()) {
-            storeString(slot, codec.encode(value.toString()), name);
+            storeString(slot, codec.encode(value.toString(), name), name);
             return;
         }
         throw Error(QStringLiteral("a value of type %1 cannot be assigned to parameter \"%2\"")
@@ -212,8 +212,17 @@ void Param::setDateTime(TDateTime value)
 
 void Statement::assign(Param& param, const QVariant& value)
 {
-    for (int position : param.m_positions)
-        assignInput(m_impl->inputs[position], value, m_connection->codec(), param.m_name);
+    const Codec& codec = m_connection->codec();
+    try {
+        for (int position : param.m_positions)
+            assignInput(m_impl->inputs[position], value, codec, param.m_name);
+    } catch (const Error&) {
+        // A value that cannot be sent leaves the parameter as it was, also
+        // where it occurs more than once; the old value was sent before.
+        for (int position : param.m_positions)
+            assignInput(m_impl->inputs[position], param.m_value, codec, param.m_name);
+        throw;
+    }
     param.m_value = value;
 }
 
