@@ -67,7 +67,8 @@ public:
     // Reads "RUVivoro.ini" when it exists: data path and report folder.
     void LoadSettings();
     // Writes data path and report folder into "RUVivoro.ini", keeping its
-    // other lines. Throws std::runtime_error when the file cannot be written.
+    // other lines. Throws sys::FileWriteError when the file cannot be written
+    // (the old file then stays as it was).
     void SaveSettings();
     // Whether the window has closed (the application is ending).
     bool Ending() const { return FEnding; }
@@ -118,8 +119,9 @@ public:
     void AddError(const QString& header, const QString& message);
     // Writes the error table to the log file: the job text's "ErrorFilename"
     // (surrounding blanks removed), else "FORMWERK.ER3" in the program
-    // folder; windows-1252, CR LF, through a temporary file and a rename.
-    // Throws std::runtime_error when the file cannot be written.
+    // folder; windows-1252, CR LF, through sys::writeFileAtomically. Throws
+    // sys::FileWriteError when the file cannot be written (an old log then
+    // stays as it was).
     void WriteErrorLog();
     // The error log's file name for the current job text.
     QString ErrorLogFileName() const;
@@ -212,6 +214,10 @@ private:
     void DispatchCommandLine();
     void TakeClipboardJob();
     void FormClose();
+    // Runs the print job of FJobLines; its errors are shown.
+    void RunJob();
+    // A failure at close goes to standard error and, after a job, into its log.
+    void ReportCloseFailure(const QString& text);
     void WMReadReportDir(const sys::WindowMessage& message);
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
@@ -230,5 +236,6 @@ private:
     bool FShown = false;
     bool FSettingsLoaded = false;
     bool FEnding = false;
+    bool FJobRan = false;
     bool FConnected = false;
 };

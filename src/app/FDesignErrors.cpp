@@ -5,11 +5,10 @@
 #include "app/TextFile.h"
 #include "data/sBasis.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Blanks.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <stdexcept>
 
 void TMainform::AddError(const QString& header, const QString& message)
 {
@@ -54,12 +53,6 @@ void TMainform::WriteErrorLog()
     for (const QString& line : SplitLines(text))
         content += line + QStringLiteral("\r\n");
 
-    const QString fileName = ErrorLogFileName();
     QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(content);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Fehlerprotokoll %1 kann nicht geschrieben werden: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
+    sys::writeFileAtomically(ErrorLogFileName(), encoder.encode(content));
 }

@@ -7,6 +7,7 @@
 #include "platform/firebird/Transaction.h"
 #include "testdb/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,22 +18,35 @@ using testsupport::writeFile;
 
 namespace {
 
-// Formwerk copied into a folder of its own (its program folder) with a job file.
+// Formwerk copied into a folder of its own (its program folder, a fresh
+// temporary one unless given) with a job file.
 struct JobRun {
-    QTemporaryDir dir;
+    QTemporaryDir ownDir;
+    QDir dir;
     QString stdErr;
+
+    explicit JobRun(const QString& folder = {}) : dir(folder.isEmpty() ? ownDir.path() : folder) {}
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    // Runs Formwerk on job.PRN; the extra variables override the environment.
-    int run(const QByteArray& job, const QProcessEnvironment& extra = {})
+    // Copies the program into the folder (run() does it when needed).
+    void install() const
     {
         const QString program = dir.filePath("Formwerk");
         if (!QFile::exists(program)) {
             QFile::copy(FORMWERK_PROGRAM, program);
             QFile(program).setPermissions(QFile::permissions(FORMWERK_PROGRAM));
         }
-        writeFile(dir.filePath("job.PRN"), job);
+    }
+
+    // Runs Formwerk on job.PRN (written unless job is null); the extra
+    // variables override the environment.
+    int run(const QByteArray& job, const QProcessEnvironment& extra = {})
+    {
+        install();
+        const QString program = dir.filePath("Formwerk");
+        if (!job.isNull())
+            writeFile(dir.filePath("job.PRN"), job);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -137,4 +151,45 @@ TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
                     "('VERSION', 'GETUNCPATH', 'GETFILEPATH')");
     ASSERT_TRUE(q.executeSingle());
     EXPECT_EQ(q.asInt(0), 3);
+}
+
+// On a full disk neither the settings file nor the error log may end up
+// empty or cut: both keep their old content, and the failure is reported on
+// standard error and, where the log can still be written, in the log.
+TEST(FormwerkJob, FullDiskKeepsTheSettingsAndTheLogAndSaysSo)
+{
+    const QByteArray oldSettings = "# alt\r\nDatenpfad=/alt/firma.fdb\r\n";
+    const QByteArray oldLog = "\r\n[Alt]\r\nvom letzten Lauf\r\n";
+    const QString noSpace = "No space left on device";
+    for (const bool logElsewhere : {false, true}) {
+        SCOPED_TRACE(logElsewhere ? "the log on another disk" : "the log beside the program");
+        testsupport::SmallTmpfs disk(QFileInfo(FORMWERK_PROGRAM).size() + 512 * 1024);
+        FW_REQUIRE_TMPFS(disk);
+        JobRun job(disk.path());
+        job.install();
+        QTemporaryDir other;
+        const QString log = logElsewhere ? other.filePath("auftrag.log") : job.path("FORMWERK.ER3");
+        writeFile(job.path("RUVivoro.ini"), oldSettings);
+        writeFile(log, oldLog);
+        writeFile(job.path("job.PRN"), "[A]\r\nErrorFilename=" + (logElsewhere ? log.toUtf8() : QByteArray()) +
+                                           "\r\nDatenpfad=/neu/firma.abs\r\nBELEG_1=R|RE|1\r\n");
+        disk.fill();
+
+        ASSERT_EQ(job.run(QByteArray()), 0) << job.stdErr.toStdString();
+        EXPECT_EQ(readFile(job.path("RUVivoro.ini")), oldSettings);
+        EXPECT_TRUE(
+            job.stdErr.contains("Datei " + job.path("RUVivoro.ini") + " kann nicht geschrieben werden: " + noSpace))
+            << job.stdErr.toStdString();
+        if (logElsewhere) {
+            EXPECT_EQ(readFile(log), "\r\n[A]\r\n" + FailedEntry + "\r\n[Programmende]\r\nDatei " +
+                                         job.path("RUVivoro.ini").toUtf8() +
+                                         " kann nicht geschrieben werden: No space left on device\r\n");
+        } else {
+            EXPECT_EQ(readFile(log), oldLog);
+            EXPECT_TRUE(job.stdErr.contains("Datei " + log + " kann nicht geschrieben werden: " + noSpace))
+                << job.stdErr.toStdString();
+        }
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), logElsewhere ? 4 : 5)
+            << "no temporary file stays";
+    }
 }
