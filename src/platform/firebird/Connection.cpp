@@ -140,10 +140,12 @@ void Connection::createDatabase(int pageSize)
 {
     if (isConnected())
         throw Error(QStringLiteral("createDatabase needs a closed connection"));
-    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET %5")
-                      .arg(quoteLiteral(m_databaseName), quoteLiteral(m_userName), quoteLiteral(m_password))
-                      .arg(pageSize)
-                      .arg(m_characterSet);
+    // Put together in one piece: a chain of arg() calls would read a "%4"
+    // inside a file name or password as the next placeholder.
+    const QString sql = QStringLiteral("CREATE DATABASE ") + quoteLiteral(m_databaseName) + QStringLiteral(" USER ") +
+                        quoteLiteral(m_userName) + QStringLiteral(" PASSWORD ") + quoteLiteral(m_password) +
+                        QStringLiteral(" PAGE_SIZE ") + QString::number(pageSize) +
+                        QStringLiteral(" DEFAULT CHARACTER SET ") + m_characterSet;
     QByteArray text = sql.toLocal8Bit();
     unsigned int transaction = 0;
     detail::Status st;
