@@ -86,6 +86,7 @@ void TMainform::FormCreate()
     IB_Main.setDialect(3);
     IB_Main.setCharacterSet(QStringLiteral("WIN1252"));
     SetAccount(DatabaseAccount());
+    SetConnectTimeout(DatabaseConnectTimeout());
     ABSDatabase.setDatabaseName(QStringLiteral("ABS"));
     ABSDatabase.setSessionName(QStringLiteral("Default"));
     ABSDatabase.setMultiUser(true);
@@ -103,7 +104,8 @@ void TMainform::showEvent(QShowEvent* e)
 
 void TMainform::FormShow()
 {
-    if (FShown)
+    // A signal at the very start may have closed the window already.
+    if (FShown || FEnding)
         return;
     FShown = true;
     // The command line still counts after a failure, so that a job runs and ends.

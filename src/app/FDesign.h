@@ -185,6 +185,9 @@ protected:
 
     // The account of every connection; applies it to FIB_Main and IB_Main.
     void SetAccount(const TDbAccount& account);
+    // How long every connection and services-manager attachment waits for a
+    // server's answer (seconds); applies it to FIB_Main and IB_Main.
+    void SetConnectTimeout(int seconds);
 
     // The connection indicator: lime when connected, red otherwise.
     void SetConnected(bool connected);
@@ -201,6 +204,10 @@ protected:
     QStringList FArguments;
     QString FSectionKopf;
     TDbAccount FAccount;
+    int FConnectTimeout = DefaultConnectTimeout;
+    // Why the last connection attempt failed (the server's message, with the
+    // server it came from); empty when it did not fail or no reason is known.
+    QString FConnectFailure;
     // The server ports tried after the path's own: 23050, then 3050. The
     // first is also the port of a path that names none.
     QStringList FStandardPorts{QStringLiteral("23050"), QStringLiteral("3050")};
@@ -222,6 +229,10 @@ private:
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
     void ShowError(const QString& text);
+    // Keeps the first reason of a failed attempt in FConnectFailure: where
+    // (the server or database), the message in one line, and whether the
+    // attempt ran out of time.
+    void NoteConnectFailure(const QString& where, const QString& message, qint64 waitedMilliseconds = 0);
     // Runs step; an exception it throws is shown (ShowError) and goes no further.
     void ShowingErrors(const std::function<void()>& step);
     void CreateDatabaseMenu();

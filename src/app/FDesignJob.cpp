@@ -4,12 +4,21 @@
 #include "app/CommandLine.h"
 #include "app/FDesign.h"
 #include "app/PrintJob.h"
+#include "app/TerminationSignals.h"
 #include "platform/dataset/MemTable.h"
+
+#include <csignal>
 
 namespace {
 
 const QString ConnectionFailed =
     QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
+
+QString JobAbortedBy(int signalNumber)
+{
+    const QString name = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    return QStringLiteral("Druckauftrag abgebrochen: das Programm wurde durch ") + name + QStringLiteral(" beendet.");
+}
 
 void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
 {
@@ -58,7 +67,13 @@ void TMainform::RunPrintJobs()
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
         FSectionLines = section;
-        RunPrintSection();
+        if (!TerminationSignal())
+            RunPrintSection();
+        // The signal ends the job at the section it came in; the log says so.
+        if (const int signalNumber = TerminationSignal()) {
+            AddError(SectionHeader(section), JobAbortedBy(signalNumber));
+            break;
+        }
     }
     FSectionLines.clear();
     WriteErrorLog();
@@ -68,9 +83,14 @@ void TMainform::RunPrintSection()
 {
     FSectionKopf = SectionHeader(FSectionLines);
     FDatenpfad = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
+    FConnectFailure.clear();
     ConnectDatabase();
+    if (TerminationSignal())
+        return;
     if (!IB_Main.isConnected()) {
-        AddError(FSectionKopf, ConnectionFailed);
+        // The reason, where one is known, is a line of its own after the entry.
+        AddError(FSectionKopf, FConnectFailure.isEmpty() ? ConnectionFailed
+                                                         : ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
         return;
     }
     TA_Belegdruck_intern->EmptyTable();

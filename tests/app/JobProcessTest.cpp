@@ -1,6 +1,8 @@
 // The real Formwerk program running print jobs unattended (offscreen, no
 // window waits): the error log files it writes, and its exit code.
 #include "JobForm.h"
+#include "JobRun.h"
+#include "PrivateFirebird.h"
 #include "common/TestSupport.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
@@ -15,58 +17,6 @@
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace {
-
-// Formwerk copied into a folder of its own (its program folder, a fresh
-// temporary one unless given) with a job file.
-struct JobRun {
-    QTemporaryDir ownDir;
-    QDir dir;
-    QString stdErr;
-
-    explicit JobRun(const QString& folder = {}) : dir(folder.isEmpty() ? ownDir.path() : folder) {}
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    // Copies the program into the folder (run() does it when needed).
-    void install() const
-    {
-        const QString program = dir.filePath("Formwerk");
-        if (!QFile::exists(program)) {
-            QFile::copy(FORMWERK_PROGRAM, program);
-            QFile(program).setPermissions(QFile::permissions(FORMWERK_PROGRAM));
-        }
-    }
-
-    // Runs Formwerk on job.PRN (written unless job is null); the extra
-    // variables override the environment.
-    int run(const QByteArray& job, const QProcessEnvironment& extra = {})
-    {
-        install();
-        const QString program = dir.filePath("Formwerk");
-        if (!job.isNull())
-            writeFile(dir.filePath("job.PRN"), job);
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("FORMWERK_UNATTENDED", "1");
-        for (const QString& key : extra.keys())
-            env.insert(key, extra.value(key));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        process.start(program, {"job.PRN"});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        stdErr = QString::fromUtf8(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    }
-};
-
-}  // namespace
 
 TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
 {
@@ -117,23 +67,12 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
 // program runs on a Firebird root of its own whose function folder is empty.
 TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
 {
-    QTemporaryDir root;
-    QProcess setup;
-    setup.start("bash", {"-c",
-                         "source \"$0/scripts/fbroot.sh\" && fbroot_config \"$1\" 0 \"$1/security3.fdb\" \"$1\" "
-                         "&& fbroot_security_db \"$1\" geheim > /dev/null",
-                         FORMWERK_SOURCE_DIR, root.path()});
-    ASSERT_TRUE(setup.waitForFinished(60000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::exists(root.filePath("security3.fdb")));
-
+    PrivateFirebird root;
+    ASSERT_EQ(root.error(), "");
     testdb::TestDatabase db;
-    QProcessEnvironment env;
-    env.insert("FIREBIRD", root.path());
-    env.insert("FIREBIRD_LOCK", root.filePath("lock"));
-    env.insert("FIREBIRD_TMP", root.filePath("tmp"));
     JobRun job;
-    ASSERT_EQ(job.run("[Ohne Modul]\r\nDatenpfad=" + db.path().toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", env), 0)
+    ASSERT_EQ(job.run("[Ohne Modul]\r\nDatenpfad=" + db.path().toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", root.environment()),
+              0)
         << job.stdErr.toStdString();
     EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "") << job.stdErr.toStdString();
     EXPECT_EQ(job.stdErr.count("[Fehler]"), 0) << job.stdErr.toStdString();
