@@ -98,6 +98,10 @@ void TMainform::RunPrintSection()
         if (!IsBelegLine(line))
             continue;
         const TBelegLine beleg = ParseBelegLine(line);
+        if (beleg.Kopien > MaxKopien) {
+            AddError(FSectionKopf, TooManyCopiesMessage(beleg));
+            continue;
+        }
         for (int copy = 1; copy <= beleg.Kopien; ++copy)
             appendCopy(*TA_Belegdruck_intern, beleg, copy);
     }
