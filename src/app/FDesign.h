@@ -21,6 +21,7 @@
 #include "platform/system/Questions.h"
 #include "platform/system/UncPath.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -115,7 +116,8 @@ public:
 
     // ---- document print job and error log --------------------------------
     // Adds message under header in the error table (one row per header,
-    // messages separated by CR LF; headers are cut to 50 characters).
+    // messages separated by CR LF; headers are cut to 50 characters). O(1)
+    // for the header's row (plus the length of its messages).
     void AddError(const QString& header, const QString& message);
     // Writes the error table to the log file: the job text's "ErrorFilename"
     // (surrounding blanks removed), else "FORMWERK.ER3" in the program
@@ -229,6 +231,8 @@ private:
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
     void ShowError(const QString& text);
+    // The record number of the error table's row of header, 0 when none.
+    int ErrorRow(const QString& header);
     // Keeps the first reason of a failed attempt in FConnectFailure: where
     // (the server or database), the message in one line, and whether the
     // attempt ran out of time.
@@ -241,6 +245,12 @@ private:
     void DisconnectAll();
     void ChooseDataPath();
 
+    // The error table's rows by header (record numbers; the table has no
+    // index), and how many rows it has seen: a table changed otherwise (emptied)
+    // has another count, which renews the index.
+    QHash<QString, int> FErrorRows;
+    int FErrorRowCount = 0;
+    static constexpr int ErrorHeaderSize = 50;
     // The password of the resolution in progress (the login dialog may change it).
     QString FLoginPassword;
 

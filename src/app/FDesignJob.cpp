@@ -55,7 +55,7 @@ void TMainform::CreateTables()
 
     TA_Errors = new ds::MemTable(this);
     TA_Errors->setObjectName(QStringLiteral("TA_Errors"));
-    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, 50);
+    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, ErrorHeaderSize);
     TA_Errors->FieldDefs().Add(QStringLiteral("Text"), ds::FieldType::Memo);
 }
 
