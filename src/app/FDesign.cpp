@@ -21,7 +21,9 @@
 namespace {
 const QColor IndicatorRed(255, 0, 0);
 const QColor IndicatorLime(0, 255, 0);
-} // namespace
+// The error log's header of failures at the end of a job (the settings file).
+const QString CloseFailureHeader = QStringLiteral("[Programmende]");
+}  // namespace
 
 TMainform::TMainform(const QString& programFolder, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), FProgramFolder(programFolder), FArguments(arguments)
@@ -45,7 +47,7 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     LA_Anzeige->setObjectName(QStringLiteral("LA_Anzeige"));
     LA_Anzeige->setFixedSize(16, 16);
     LA_Anzeige->setAutoFillBackground(true);
-    LA_Anzeige->setBackgroundRole(QPalette::Window); // in a tool bar it would take the button colour
+    LA_Anzeige->setBackgroundRole(QPalette::Window);  // in a tool bar it would take the button colour
     LA_Anzeige->installEventFilter(this);
     setCentralWidget(new QWidget(this));
 
@@ -84,6 +86,7 @@ void TMainform::FormCreate()
     IB_Main.setDialect(3);
     IB_Main.setCharacterSet(QStringLiteral("WIN1252"));
     SetAccount(DatabaseAccount());
+    SetConnectTimeout(DatabaseConnectTimeout());
     ABSDatabase.setDatabaseName(QStringLiteral("ABS"));
     ABSDatabase.setSessionName(QStringLiteral("Default"));
     ABSDatabase.setMultiUser(true);
@@ -101,7 +104,8 @@ void TMainform::showEvent(QShowEvent* e)
 
 void TMainform::FormShow()
 {
-    if (FShown)
+    // A signal at the very start may have closed the window already.
+    if (FShown || FEnding)
         return;
     FShown = true;
     // The command line still counts after a failure, so that a job runs and ends.
@@ -156,7 +160,7 @@ void TMainform::DispatchCommandLine()
     case TStartMode::PrintJobFile:
         ShowingErrors([&] {
             FJobLines = ReadTextFile(first).Lines;
-            RunPrintJobs();
+            RunJob();
         });
         close();
         break;
@@ -167,7 +171,7 @@ void TMainform::DispatchCommandLine()
             FDatenpfad = JobValue(FJobLines, QStringLiteral("Datenpfad"));
             ED_Datenpfad->setText(FDatenpfad);
         } else {
-            ShowingErrors([this] { RunPrintJobs(); });
+            RunJob();
             close();
         }
         break;
@@ -179,6 +183,12 @@ void TMainform::DispatchCommandLine()
         ED_Datenpfad->setText(FDatenpfad);
         break;
     }
+}
+
+void TMainform::RunJob()
+{
+    FJobRan = true;
+    ShowingErrors([this] { RunPrintJobs(); });
 }
 
 void TMainform::TakeClipboardJob()
@@ -224,8 +234,21 @@ void TMainform::FormClose()
         if (FSettingsLoaded)
             SaveSettings();
     } catch (const std::exception& e) {
-        qWarning("Formwerk: %s", e.what());
+        ReportCloseFailure(QString::fromStdString(e.what()));
     } catch (...) {
+    }
+}
+
+void TMainform::ReportCloseFailure(const QString& text)
+{
+    qWarning("Formwerk: %s", qUtf8Printable(text));
+    if (!FJobRan)
+        return;
+    AddError(CloseFailureHeader, text);
+    try {
+        WriteErrorLog();
+    } catch (const std::exception& e) {
+        qWarning("Formwerk: %s", e.what());
     }
 }
 

@@ -4,12 +4,21 @@
 #include "app/CommandLine.h"
 #include "app/FDesign.h"
 #include "app/PrintJob.h"
+#include "app/TerminationSignals.h"
 #include "platform/dataset/MemTable.h"
+
+#include <csignal>
 
 namespace {
 
 const QString ConnectionFailed =
     QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
+
+QString JobAbortedBy(int signalNumber)
+{
+    const QString name = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    return QStringLiteral("Druckauftrag abgebrochen: das Programm wurde durch ") + name + QStringLiteral(" beendet.");
+}
 
 void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
 {
@@ -46,7 +55,7 @@ void TMainform::CreateTables()
 
     TA_Errors = new ds::MemTable(this);
     TA_Errors->setObjectName(QStringLiteral("TA_Errors"));
-    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, 50);
+    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, ErrorHeaderSize);
     TA_Errors->FieldDefs().Add(QStringLiteral("Text"), ds::FieldType::Memo);
 }
 
@@ -58,7 +67,13 @@ void TMainform::RunPrintJobs()
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
         FSectionLines = section;
-        RunPrintSection();
+        if (!TerminationSignal())
+            RunPrintSection();
+        // The signal ends the job at the section it came in; the log says so.
+        if (const int signalNumber = TerminationSignal()) {
+            AddError(SectionHeader(section), JobAbortedBy(signalNumber));
+            break;
+        }
     }
     FSectionLines.clear();
     WriteErrorLog();
@@ -68,9 +83,14 @@ void TMainform::RunPrintSection()
 {
     FSectionKopf = SectionHeader(FSectionLines);
     FDatenpfad = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
+    FConnectFailure.clear();
     ConnectDatabase();
+    if (TerminationSignal())
+        return;
     if (!IB_Main.isConnected()) {
-        AddError(FSectionKopf, ConnectionFailed);
+        // The reason, where one is known, is a line of its own after the entry.
+        AddError(FSectionKopf, FConnectFailure.isEmpty() ? ConnectionFailed
+                                                         : ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
         return;
     }
     TA_Belegdruck_intern->EmptyTable();
@@ -78,6 +98,10 @@ void TMainform::RunPrintSection()
         if (!IsBelegLine(line))
             continue;
         const TBelegLine beleg = ParseBelegLine(line);
+        if (beleg.Kopien > MaxKopien) {
+            AddError(FSectionKopf, TooManyCopiesMessage(beleg));
+            continue;
+        }
         for (int copy = 1; copy <= beleg.Kopien; ++copy)
             appendCopy(*TA_Belegdruck_intern, beleg, copy);
     }

@@ -4,11 +4,14 @@
 // is called on the server (the server functions of the module zam_udf).
 #include "app/DataPath.h"
 #include "app/FDesign.h"
+#include "app/TerminationSignals.h"
 #include "data/sBasis.h"
 #include "data/sTable.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/ServiceManager.h"
 #include "platform/firebird/Statement.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -16,11 +19,12 @@ const QString LoginCaption = QStringLiteral("Database login");
 
 // A connection of the resolution; it is closed with the object.
 std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, const QString& user,
-                                            const QString& password)
+                                            const QString& password, int connectTimeout)
 {
     auto connection = std::make_unique<fb::Connection>();
     connection->setDatabaseName(name);
     connection->setDialect(dialect);
+    connection->setConnectTimeout(connectTimeout);
     connection->setUserName(user);
     connection->setPassword(password);
     try {
@@ -41,16 +45,18 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     if (parts.Host.isEmpty())
         parts.Host = computer;
     FLoginPassword = FAccount.Password;
+    FConnectFailure.clear();
 
     fb::ServiceManager service;
     service.setUserName(FAccount.UserName);
     service.setPassword(FLoginPassword);
+    service.setConnectTimeout(FConnectTimeout);
     const bool thisComputer = parts.Host.compare(computer, Qt::CaseInsensitive) == 0;
     service.setServerName(thisComputer ? QString() : BuildServerName(parts.Host, parts.Port, QString()));
     if (AttachServiceWithLogin(service))
         return QString();
     for (const QString& port : FStandardPorts) {
-        if (service.isAttached())
+        if (service.isAttached() || TerminationSignal())
             break;
         parts.Port = port;
         service.setServerName(BuildServerName(parts.Host, port, QString()));
@@ -65,7 +71,8 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     const QString securityDb = service.userDbPath();
     service.detach();
 
-    auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword);
+    auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword,
+                             FConnectTimeout);
     if (!probe->isConnected())
         return QString();
     // The path goes to the server as a parameter, never as statement text.
@@ -90,21 +97,27 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     if (parts.LocalPath.isEmpty())
         return QString();
     const QString name = local ? parts.LocalPath : server + u':' + parts.LocalPath;
-    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword);
+    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword, FConnectTimeout);
     return test->isConnected() ? test->databaseName() : QString();
 }
 
 bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
 {
     for (;;) {
+        QElapsedTimer waited;
+        waited.start();
         try {
             service.attach();
             return false;
         } catch (const fb::Error& e) {
             if (!e.isServerError())
                 throw;
-            if (e.sqlCode() != -902 || e.statusCode() != fb::kLoginRejected)
+            if (e.sqlCode() != -902 || e.statusCode() != fb::kLoginRejected) {
+                NoteConnectFailure(service.isLocal() ? QStringLiteral("service_mgr")
+                                                     : service.serverName() + QStringLiteral(":service_mgr"),
+                                   e.message(), waited.elapsed());
                 return false;
+            }
         }
         sys::LoginRequest request;
         request.caption = LoginCaption;

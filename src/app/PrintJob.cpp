@@ -53,3 +53,10 @@ TBelegLine ParseBelegLine(const QString& line)
     beleg.KZAusdruck = field(8);
     return beleg;
 }
+
+QString TooManyCopiesMessage(const TBelegLine& beleg)
+{
+    return QStringLiteral("Zu viele Kopien (") + QString::number(beleg.Kopien) + QStringLiteral(", höchstens ") +
+           QString::number(MaxKopien) + QStringLiteral("): Beleg ") + beleg.BelegTyp + u'/' + beleg.BelegArt + u'/' +
+           QString::number(beleg.BelegNr) + QStringLiteral(" wurde übersprungen.");
+}

@@ -47,6 +47,14 @@ struct TBelegLine {
     QString KZAusdruck;  // field 8
 };
 
+// The most copies one document line may ask for. A line asking for more is
+// logged and skipped (a number such as 2147483647 would otherwise fill the
+// memory with rows).
+inline constexpr int MaxKopien = 999;
+
+// The error log's message for a line that asks for more than MaxKopien copies.
+QString TooManyCopiesMessage(const TBelegLine& beleg);
+
 // Whether the line, without surrounding blanks, begins with "BELEG_" (any case).
 bool IsBelegLine(const QString& line);
 // The document of a document line: its value is everything after the first "=".

@@ -1,7 +1,8 @@
 #include "app/TextFile.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -15,7 +16,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
     throw std::runtime_error(text.toStdString());
 }
 
-} // namespace
+}  // namespace
 
 QStringList SplitLines(const QString& text)
 {
@@ -80,7 +81,5 @@ void WriteTextFile(const QString& fileName, const TTextFile& file)
     if (utf8)
         bytes = (file.Bom ? Utf8Bom : QByteArray()) + text.toUtf8();
 
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        Fail(QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(fileName, out.errorString()));
+    sys::writeFileAtomically(fileName, bytes);
 }

@@ -10,9 +10,9 @@
 
 struct TTextFile {
     QStringList Lines;
-    bool Utf8 = true;  // false: windows-1252
-    bool Bom = false;  // UTF-8 byte-order mark at the start
-    bool CrLf = false; // lines end with CR LF
+    bool Utf8 = true;   // false: windows-1252
+    bool Bom = false;   // UTF-8 byte-order mark at the start
+    bool CrLf = false;  // lines end with CR LF
 };
 
 // Reads the file: UTF-8 when the bytes are valid UTF-8, else windows-1252.
@@ -23,8 +23,8 @@ TTextFile ReadTextFile(const QString& fileName);
 // The lines of a text, split as ReadTextFile splits a file.
 QStringList SplitLines(const QString& text);
 
-// Writes every line followed by a line end, through a temporary file beside
-// the target that is renamed over it at the end, so a failure never leaves
-// half a file. A windows-1252 file that gets a character the code page lacks
-// is written as UTF-8 instead. Throws std::runtime_error when it cannot be written.
+// Writes every line followed by a line end through sys::writeFileAtomically,
+// so a failure leaves the old file as it was. A windows-1252 file that gets a
+// character the code page lacks is written as UTF-8 instead. Throws
+// sys::FileWriteError (a std::runtime_error) when it cannot be written.
 void WriteTextFile(const QString& fileName, const TTextFile& file);

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using testsupport::readFile;
@@ -44,6 +46,32 @@ TEST(ErrorLog, MessagesGroupUnderTheirExactHeader)
     EXPECT_EQ(readFile(dir.filePath("job.log")), "\r\n[A]\r\neins\r\ndrei\r\nvier\r\n\r\n[a]\r\nzwei\r\n\r\n" +
                                                      longHeader.left(50).toLatin1() + "\r\nlang 1\r\n\r\n" +
                                                      longHeader.left(50).toLatin1() + "\r\nlang 2\r\n");
+}
+
+// Adding an entry costs the same however many headers the table holds
+// already: eight times the entries take about eight times as long (a search
+// through the table for each one made it about 64 times). Processor time of
+// this thread, the best of three runs, so a busy machine does not count.
+TEST(ErrorLog, AddingEntriesGrowsLinearly)
+{
+    QTemporaryDir dir;
+    const auto seconds = [&dir](int count) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            JobForm form(dir.path(), {});
+            timespec start{}, end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+            for (int i = 0; i < count; ++i)
+                form.AddError(QString("[Abschnitt %1]").arg(i), "Datenbankverbindung ist fehlgeschlagen!");
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            EXPECT_EQ(form.TA_Errors->RecordCount(), count);
+            best = std::min(best, double(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
+        }
+        return best;
+    };
+    const double few = seconds(1000);
+    const double many = seconds(8000);
+    EXPECT_LT(many / few, 24.0) << "1000 entries: " << few << " s, 8000 entries: " << many << " s";
 }
 
 TEST(ErrorLog, LineBreaksOfAnyKindAndTheCodePage)

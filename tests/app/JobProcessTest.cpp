@@ -1,12 +1,15 @@
 // The real Formwerk program running print jobs unattended (offscreen, no
 // window waits): the error log files it writes, and its exit code.
 #include "JobForm.h"
+#include "JobRun.h"
+#include "PrivateFirebird.h"
 #include "common/TestSupport.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "testdb/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,45 +17,6 @@
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace {
-
-// Formwerk copied into a folder of its own (its program folder) with a job file.
-struct JobRun {
-    QTemporaryDir dir;
-    QString stdErr;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    // Runs Formwerk on job.PRN; the extra variables override the environment.
-    int run(const QByteArray& job, const QProcessEnvironment& extra = {})
-    {
-        const QString program = dir.filePath("Formwerk");
-        if (!QFile::exists(program)) {
-            QFile::copy(FORMWERK_PROGRAM, program);
-            QFile(program).setPermissions(QFile::permissions(FORMWERK_PROGRAM));
-        }
-        writeFile(dir.filePath("job.PRN"), job);
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("FORMWERK_UNATTENDED", "1");
-        for (const QString& key : extra.keys())
-            env.insert(key, extra.value(key));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        process.start(program, {"job.PRN"});
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        stdErr = QString::fromUtf8(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    }
-};
-
-}  // namespace
 
 TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
 {
@@ -103,23 +67,12 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
 // program runs on a Firebird root of its own whose function folder is empty.
 TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
 {
-    QTemporaryDir root;
-    QProcess setup;
-    setup.start("bash", {"-c",
-                         "source \"$0/scripts/fbroot.sh\" && fbroot_config \"$1\" 0 \"$1/security3.fdb\" \"$1\" "
-                         "&& fbroot_security_db \"$1\" geheim > /dev/null",
-                         FORMWERK_SOURCE_DIR, root.path()});
-    ASSERT_TRUE(setup.waitForFinished(60000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::exists(root.filePath("security3.fdb")));
-
+    PrivateFirebird root;
+    ASSERT_EQ(root.error(), "");
     testdb::TestDatabase db;
-    QProcessEnvironment env;
-    env.insert("FIREBIRD", root.path());
-    env.insert("FIREBIRD_LOCK", root.filePath("lock"));
-    env.insert("FIREBIRD_TMP", root.filePath("tmp"));
     JobRun job;
-    ASSERT_EQ(job.run("[Ohne Modul]\r\nDatenpfad=" + db.path().toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", env), 0)
+    ASSERT_EQ(job.run("[Ohne Modul]\r\nDatenpfad=" + db.path().toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", root.environment()),
+              0)
         << job.stdErr.toStdString();
     EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "") << job.stdErr.toStdString();
     EXPECT_EQ(job.stdErr.count("[Fehler]"), 0) << job.stdErr.toStdString();
@@ -137,4 +90,45 @@ TEST(FormwerkJob, ServerWithoutTheFunctionModuleConnectsWithThePathAsGiven)
                     "('VERSION', 'GETUNCPATH', 'GETFILEPATH')");
     ASSERT_TRUE(q.executeSingle());
     EXPECT_EQ(q.asInt(0), 3);
+}
+
+// On a full disk neither the settings file nor the error log may end up
+// empty or cut: both keep their old content, and the failure is reported on
+// standard error and, where the log can still be written, in the log.
+TEST(FormwerkJob, FullDiskKeepsTheSettingsAndTheLogAndSaysSo)
+{
+    const QByteArray oldSettings = "# alt\r\nDatenpfad=/alt/firma.fdb\r\n";
+    const QByteArray oldLog = "\r\n[Alt]\r\nvom letzten Lauf\r\n";
+    const QString noSpace = "No space left on device";
+    for (const bool logElsewhere : {false, true}) {
+        SCOPED_TRACE(logElsewhere ? "the log on another disk" : "the log beside the program");
+        testsupport::SmallTmpfs disk(QFileInfo(FORMWERK_PROGRAM).size() + 512 * 1024);
+        FW_REQUIRE_TMPFS(disk);
+        JobRun job(disk.path());
+        job.install();
+        QTemporaryDir other;
+        const QString log = logElsewhere ? other.filePath("auftrag.log") : job.path("FORMWERK.ER3");
+        writeFile(job.path("RUVivoro.ini"), oldSettings);
+        writeFile(log, oldLog);
+        writeFile(job.path("job.PRN"), "[A]\r\nErrorFilename=" + (logElsewhere ? log.toUtf8() : QByteArray()) +
+                                           "\r\nDatenpfad=/neu/firma.abs\r\nBELEG_1=R|RE|1\r\n");
+        disk.fill();
+
+        ASSERT_EQ(job.run(QByteArray()), 0) << job.stdErr.toStdString();
+        EXPECT_EQ(readFile(job.path("RUVivoro.ini")), oldSettings);
+        EXPECT_TRUE(
+            job.stdErr.contains("Datei " + job.path("RUVivoro.ini") + " kann nicht geschrieben werden: " + noSpace))
+            << job.stdErr.toStdString();
+        if (logElsewhere) {
+            EXPECT_EQ(readFile(log), "\r\n[A]\r\n" + FailedEntry + "\r\n[Programmende]\r\nDatei " +
+                                         job.path("RUVivoro.ini").toUtf8() +
+                                         " kann nicht geschrieben werden: No space left on device\r\n");
+        } else {
+            EXPECT_EQ(readFile(log), oldLog);
+            EXPECT_TRUE(job.stdErr.contains("Datei " + log + " kann nicht geschrieben werden: " + noSpace))
+                << job.stdErr.toStdString();
+        }
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), logElsewhere ? 4 : 5)
+            << "no temporary file stays";
+    }
 }
