@@ -158,10 +158,14 @@ void TMainform::DispatchCommandLine()
         SetReportRoot(FReportPfad);
         break;
     case TStartMode::PrintJobFile:
-        ShowingErrors([&] {
+        // A job file that cannot be read still gives a job: its log says why.
+        try {
             FJobLines = ReadTextFile(first).Lines;
-            RunJob();
-        });
+        } catch (const std::exception& e) {
+            FJobReadError = QString::fromStdString(e.what());
+            ShowError(FJobReadError);
+        }
+        RunJob();
         close();
         break;
     case TStartMode::Clipboard:

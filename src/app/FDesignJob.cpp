@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString JobFileHeader = QStringLiteral("[Auftragsdatei]");
+
 const QString ConnectionFailed =
     QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
 
@@ -64,6 +66,8 @@ void TMainform::RunPrintJobs()
     FSectionKopf.clear();
     TA_Errors->Open();
     TA_Errors->EmptyTable();
+    if (!FJobReadError.isEmpty())
+        AddError(JobFileHeader, FJobReadError);
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
         FSectionLines = section;

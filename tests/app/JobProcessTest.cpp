@@ -29,6 +29,31 @@ TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
     EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + FailedEntry + "\r\n[B]\r\n" + FailedEntry);
 }
 
+// A job file that cannot be read still ends in a log that says why, in
+// place of the log of the run before.
+TEST(FormwerkJob, UnreadableJobFileWritesTheLogWithTheReason)
+{
+    const struct {
+        const char* name;
+        const char* jobFile;
+        const char* reason;
+    } cases[] = {
+        {"a missing file", "fehlt.PRN", "No such file or directory"},
+        {"a folder", "ordner.PRN", "file to open is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun job;
+        QDir(job.dir).mkdir("ordner.PRN");
+        writeFile(job.path("FORMWERK.ER3"), "\r\n[Alt]\r\nvom letzten Lauf\r\n");
+        auto process = job.start({job.path(c.jobFile)});
+        ASSERT_EQ(job.finish(*process), 0) << job.stdErr.toStdString();
+        const QByteArray message = "Datei " + job.path(c.jobFile).toUtf8() + " kann nicht gelesen werden: " + c.reason;
+        EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[Auftragsdatei]\r\n" + message + "\r\n");
+        EXPECT_TRUE(job.stdErr.contains(message)) << job.stdErr.toStdString();
+    }
+}
+
 TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
 {
     FW_REQUIRE_FB_SERVER();
