@@ -92,9 +92,15 @@ void TMainform::RunPrintSection()
     if (TerminationSignal())
         return;
     if (!IB_Main.isConnected()) {
-        // The reason, where one is known, is a line of its own after the entry.
-        AddError(FSectionKopf, FConnectFailure.isEmpty() ? ConnectionFailed
-                                                         : ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
+        // The reason, where one is known, is a line of its own after the
+        // entry, and goes to standard error with the section's header.
+        if (FConnectFailure.isEmpty()) {
+            AddError(FSectionKopf, ConnectionFailed);
+        } else {
+            AddError(FSectionKopf, ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
+            qWarning("Formwerk: %s Datenbankverbindung ist fehlgeschlagen: %s", qUtf8Printable(FSectionKopf),
+                     qUtf8Printable(FConnectFailure));
+        }
         return;
     }
     TA_Belegdruck_intern->EmptyTable();
