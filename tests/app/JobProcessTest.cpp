@@ -99,6 +99,36 @@ TEST(FormwerkJob, FailedConnectionsLogTheReason)
     }
 }
 
+// A job runs without any display, and a run that cannot show a window never
+// waits for an answer: it is unattended whatever FORMWERK_UNATTENDED says.
+TEST(FormwerkJob, RunsWithoutADisplayAndNeverWaitsOnAnInvisibleBox)
+{
+    const QStringList noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const struct {
+        const char* name;
+        const char* jobFile;
+        QStringList unset;
+        QByteArray log;
+    } cases[] = {
+        {"no display, unattended", "job.PRN", noDisplay, "\r\n[A]\r\n" + FailedEntry},
+        {"no display, a job without FORMWERK_UNATTENDED", "job.PRN", noDisplay + QStringList{"FORMWERK_UNATTENDED"},
+         "\r\n[A]\r\n" + FailedEntry},
+        {"offscreen, not unattended, a missing job file",
+         "fehlt.PRN",
+         {"FORMWERK_UNATTENDED"},
+         "\r\n[Auftragsdatei]\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun job;
+        writeFile(job.path("job.PRN"), "[A]\r\nBELEG_1=R|RE|1\r\n");
+        auto process = job.start({job.path(c.jobFile)}, {}, c.unset);
+        ASSERT_EQ(job.finish(*process, 30), 0) << job.stdErr.toStdString();
+        EXPECT_TRUE(readFile(job.path("FORMWERK.ER3")).startsWith(c.log))
+            << readFile(job.path("FORMWERK.ER3")).toStdString();
+    }
+}
+
 TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
 {
     FW_REQUIRE_FB_SERVER();
