@@ -70,6 +70,9 @@ void TMainform::RunPrintJobs()
         AddError(JobFileHeader, FJobReadError);
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
+        // The lines before the first header often only name the log.
+        if (IsJobSettingsOnly(section))
+            continue;
         FSectionLines = section;
         if (!TerminationSignal())
             RunPrintSection();
