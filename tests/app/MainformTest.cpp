@@ -280,7 +280,7 @@ TEST(Mainform, MissingSettingsFileChangesNothingAndIsCreatedAtClose)
     EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), "REPORTPFAD=/b/\n");
 }
 
-TEST(Mainform, FailingCloseStepSkipsSavingAndAnEarlyCloseSavesNothing)
+TEST(Mainform, FailingCloseOfTheConnectionsStillSavesAndAnEarlyCloseSavesNothing)
 {
     QTemporaryDir dir;
     const QByteArray before = "Datenpfad=/alt.fdb\n";
@@ -293,7 +293,8 @@ TEST(Mainform, FailingCloseStepSkipsSavingAndAnEarlyCloseSavesNothing)
         form.close();
         EXPECT_EQ(form.calls.last(), "CloseConnections");
     }
-    EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), before);
+    EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), "Datenpfad=/alt.fdb\nREPORTPFAD=/neu/\n");
+    writeFile(dir.filePath("RUVivoro.ini"), before);
 
     // Closed before start-up read the file (a signal right after the start):
     // nothing was loaded, so nothing may be wiped.
