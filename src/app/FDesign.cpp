@@ -158,10 +158,14 @@ void TMainform::DispatchCommandLine()
         SetReportRoot(FReportPfad);
         break;
     case TStartMode::PrintJobFile:
-        ShowingErrors([&] {
+        // A job file that cannot be read still gives a job: its log says why.
+        try {
             FJobLines = ReadTextFile(first).Lines;
-            RunJob();
-        });
+        } catch (const std::exception& e) {
+            FJobReadError = QString::fromStdString(e.what());
+            ShowError(FJobReadError);
+        }
+        RunJob();
         close();
         break;
     case TStartMode::Clipboard:
@@ -226,17 +230,22 @@ void TMainform::FormClose()
     if (FEnding)
         return;
     FEnding = true;
-    // The first failing step skips the rest; nothing is reported at the end.
-    // Settings that were never read (a close before start-up finished, or
-    // an unreadable file) are not written, so they cannot be wiped.
-    try {
-        CloseConnections();
-        if (FSettingsLoaded)
-            SaveSettings();
-    } catch (const std::exception& e) {
-        ReportCloseFailure(QString::fromStdString(e.what()));
-    } catch (...) {
-    }
+    // Failures are reported and go no further. The settings are written
+    // even when closing the connections failed (a dead server must not cost
+    // the user's data path); settings that were never read (a close before
+    // start-up finished, or an unreadable file) are not written, so they
+    // cannot be wiped.
+    const auto reporting = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ReportCloseFailure(QString::fromStdString(e.what()));
+        } catch (...) {
+        }
+    };
+    reporting([this] { CloseConnections(); });
+    if (FSettingsLoaded)
+        reporting([this] { SaveSettings(); });
 }
 
 void TMainform::ReportCloseFailure(const QString& text)

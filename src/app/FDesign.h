@@ -179,7 +179,8 @@ protected:
 
     // ---- built-in parts that tests may replace ----------------------------
     // Print job: runs every section of FJobLines, then writes the error log
-    // (which throws when the file cannot be written).
+    // (which throws when the file cannot be written). A job file that could
+    // not be read (FJobReadError) is the log's one entry.
     virtual void RunPrintJobs();
     // At close: rolls back TR_IBMain and TR_FIBMain when active, disconnects
     // FIB_Main and IB_Main; the first error stops and is thrown.
@@ -205,6 +206,9 @@ protected:
     QString FProgramFolder;
     QStringList FArguments;
     QString FSectionKopf;
+    // Why the job file could not be read (empty when it could): the job's
+    // log then holds this under "[Auftragsdatei]".
+    QString FJobReadError;
     TDbAccount FAccount;
     int FConnectTimeout = DefaultConnectTimeout;
     // Why the last connection attempt failed (the server's message, with the

@@ -95,6 +95,7 @@ bool TMainform::ConnectDatabase()
             ABSDatabase.open();
         return ABSDatabase.isOpen();
     } catch (const std::exception& e) {
+        NoteConnectFailure(FDatenpfad, QString::fromStdString(e.what()));
         ShowError(QString::fromStdString(e.what()));
         return false;
     }

@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString JobFileHeader = QStringLiteral("[Auftragsdatei]");
+
 const QString ConnectionFailed =
     QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
 
@@ -64,8 +66,13 @@ void TMainform::RunPrintJobs()
     FSectionKopf.clear();
     TA_Errors->Open();
     TA_Errors->EmptyTable();
+    if (!FJobReadError.isEmpty())
+        AddError(JobFileHeader, FJobReadError);
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
+        // The lines before the first header often only name the log.
+        if (IsJobSettingsOnly(section))
+            continue;
         FSectionLines = section;
         if (!TerminationSignal())
             RunPrintSection();
@@ -88,9 +95,15 @@ void TMainform::RunPrintSection()
     if (TerminationSignal())
         return;
     if (!IB_Main.isConnected()) {
-        // The reason, where one is known, is a line of its own after the entry.
-        AddError(FSectionKopf, FConnectFailure.isEmpty() ? ConnectionFailed
-                                                         : ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
+        // The reason, where one is known, is a line of its own after the
+        // entry, and goes to standard error with the section's header.
+        if (FConnectFailure.isEmpty()) {
+            AddError(FSectionKopf, ConnectionFailed);
+        } else {
+            AddError(FSectionKopf, ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
+            qWarning("Formwerk: %s Datenbankverbindung ist fehlgeschlagen: %s", qUtf8Printable(FSectionKopf),
+                     qUtf8Printable(FConnectFailure));
+        }
         return;
     }
     TA_Belegdruck_intern->EmptyTable();

@@ -17,9 +17,10 @@ namespace {
 
 const QString LoginCaption = QStringLiteral("Database login");
 
-// A connection of the resolution; it is closed with the object.
+// A connection of the resolution; it is closed with the object. When it
+// does not open, failure says why.
 std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, const QString& user,
-                                            const QString& password, int connectTimeout)
+                                            const QString& password, int connectTimeout, QString& failure)
 {
     auto connection = std::make_unique<fb::Connection>();
     connection->setDatabaseName(name);
@@ -29,8 +30,9 @@ std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, co
     connection->setPassword(password);
     try {
         connection->connect();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A connection that does not open is the answer, not an error.
+        failure = QString::fromStdString(e.what());
     }
     return connection;
 }
@@ -71,10 +73,13 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     const QString securityDb = service.userDbPath();
     service.detach();
 
+    QString failure;
     auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword,
-                             FConnectTimeout);
-    if (!probe->isConnected())
+                             FConnectTimeout, failure);
+    if (!probe->isConnected()) {
+        NoteConnectFailure(probe->databaseName(), failure);
         return QString();
+    }
     // The path goes to the server as a parameter, never as statement text.
     const bool unc = parts.UncPath.startsWith(QLatin1String("\\\\"));
     const QString sql = QStringLiteral("select first 1 VERSION('FileVersion') as Version, %1(:Pfad) as Pfad from Users")
@@ -94,10 +99,14 @@ QString TMainform::ResolveDatabasePath(const QString& path)
         parts.UncPath = translated;  // only a check that the functions answer
     probe.reset();
 
-    if (parts.LocalPath.isEmpty())
+    if (parts.LocalPath.isEmpty()) {
+        NoteConnectFailure(path, QStringLiteral("der Server kennt keinen Pfad dazu"));
         return QString();
+    }
     const QString name = local ? parts.LocalPath : server + u':' + parts.LocalPath;
-    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword, FConnectTimeout);
+    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword, FConnectTimeout, failure);
+    if (!test->isConnected())
+        NoteConnectFailure(name, failure);
     return test->isConnected() ? test->databaseName() : QString();
 }
 

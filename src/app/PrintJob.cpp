@@ -1,7 +1,10 @@
 #include "app/PrintJob.h"
 
+#include "app/CommandLine.h"
 #include "data/sBasis.h"
 #include "platform/system/Blanks.h"
+
+#include <algorithm>
 
 using sys::trimBlanks;
 
@@ -27,6 +30,14 @@ QString SectionHeader(const QStringList& sectionLines)
     if (!sectionLines.isEmpty() && sectionLines.first().startsWith(u'['))
         return sectionLines.first();
     return NoSectionHeader;
+}
+
+bool IsJobSettingsOnly(const QStringList& sectionLines)
+{
+    if (sectionLines.isEmpty() || trimBlanks(sectionLines.first()).startsWith(u'['))
+        return false;
+    return SettingLineIndex(sectionLines, QStringLiteral("Datenpfad")) < 0 &&
+           std::none_of(sectionLines.begin(), sectionLines.end(), IsBelegLine);
 }
 
 bool IsBelegLine(const QString& line)

@@ -34,6 +34,12 @@ QList<QStringList> SplitJobSections(const QStringList& jobLines);
 // with blanks in front does not count), otherwise "_XXX_".
 QString SectionHeader(const QStringList& sectionLines);
 
+// Whether the section is the lines before the first header (it has no
+// header line) and holds nothing to do: no document line and no
+// "Datenpfad" line, only settings of the whole job such as "ErrorFilename".
+// Such a section is not run and logs nothing.
+bool IsJobSettingsOnly(const QStringList& sectionLines);
+
 // One document of a job.
 struct TBelegLine {
     QString BelegTyp;    // field 0

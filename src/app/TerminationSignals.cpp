@@ -1,6 +1,7 @@
 #include "app/TerminationSignals.h"
 
 #include "platform/firebird/ServerWait.h"
+#include "platform/firebird/TerminationSignals.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -34,6 +35,9 @@ bool CloseOnTerminationSignals(QWidget* window)
         return false;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0)
         return false;
+    // The client library would otherwise end every connection from a thread
+    // of its own while the close below still uses them.
+    fb::leaveTerminationSignalsToProgram();
 
     auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [target = QPointer<QWidget>(window)] {

@@ -3,7 +3,8 @@
 // handler notes the signal, cuts short a wait for a database server that
 // does not answer (fb::abortServerWait), and writes the signal number into a
 // socket pair; the UI thread closes the window when it reads it (so the close
-// runs its usual path and saves what it saves). Work that runs for long
+// runs its usual path and saves what it saves). The Firebird client
+// library's own reaction to these signals is switched off. Work that runs for long
 // without returning to the event loop (a print job) asks
 // TerminationSignal() between its steps. Installed once per process, UI
 // thread only.

@@ -109,6 +109,15 @@ TEST(ErrorLog, JobsWithFailingSectionsWriteTheLog)
          "auftrag.log",
          "\r\n_XXX_\r\n" + FailedEntry.trimmed() + "\r\n" + FailedEntry + "\r\n[]\r\n" + FailedEntry},
         {"no section, no failure", {}, "FORMWERK.ER3", ""},
+        {"lines before the first header that only name the log do nothing",
+         {"ErrorFilename=%DIR%/auftrag.log", "", "; Kommentar", "[A]", "BELEG_1=R"},
+         "auftrag.log",
+         "\r\n[A]\r\n" + FailedEntry},
+        {"a job of nothing but the log's name logs nothing", {"ErrorFilename=%DIR%/auftrag.log"}, "auftrag.log", ""},
+        {"lines before the first header with a data path are a section",
+         {"Datenpfad=", "[A]", "BELEG_1=R"},
+         "FORMWERK.ER3",
+         "\r\n_XXX_\r\n" + FailedEntry + "\r\n[A]\r\n" + FailedEntry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

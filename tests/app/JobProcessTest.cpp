@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -27,6 +28,105 @@ TEST(FormwerkJob, TwoFailingSectionsGiveTheLogInTheProgramFolder)
               0)
         << job.stdErr.toStdString();
     EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + FailedEntry + "\r\n[B]\r\n" + FailedEntry);
+}
+
+// A job file that cannot be read still ends in a log that says why, in
+// place of the log of the run before.
+TEST(FormwerkJob, UnreadableJobFileWritesTheLogWithTheReason)
+{
+    const struct {
+        const char* name;
+        const char* jobFile;
+        const char* reason;
+    } cases[] = {
+        {"a missing file", "fehlt.PRN", "No such file or directory"},
+        {"a folder", "ordner.PRN", "file to open is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun job;
+        QDir(job.dir).mkdir("ordner.PRN");
+        writeFile(job.path("FORMWERK.ER3"), "\r\n[Alt]\r\nvom letzten Lauf\r\n");
+        auto process = job.start({job.path(c.jobFile)});
+        ASSERT_EQ(job.finish(*process), 0) << job.stdErr.toStdString();
+        const QByteArray message = "Datei " + job.path(c.jobFile).toUtf8() + " kann nicht gelesen werden: " + c.reason;
+        EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[Auftragsdatei]\r\n" + message + "\r\n");
+        EXPECT_TRUE(job.stdErr.contains(message)) << job.stdErr.toStdString();
+    }
+}
+
+// A section whose database cannot be opened keeps the entry of two lines
+// and gets a third with the reason the client library gave; standard error
+// has the same with the section's header.
+TEST(FormwerkJob, FailedConnectionsLogTheReason)
+{
+    PrivateFirebird root;
+    ASSERT_EQ(root.error(), "");
+    testdb::TestDatabase db;
+    testsupport::SmallTmpfs readOnly(16 * 1024 * 1024);
+    const QString missing = db.folder() + "/fehlt.fdb";
+    const QString locked = readOnly.filePath("firma.fdb");
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"a missing database", missing,
+         missing + ": I/O error during \"open\" operation for file \"" + missing +
+             "\" Error while trying to open file No such file or directory"},
+        {"a database on a read-only file system", locked,
+         locked + ": no permission for read-write access to database " + locked},
+        {"a host where no server listens", "127.0.0.3/1:" + db.path(),
+         "127.0.0.3/1:service_mgr: Unable to complete network request to host \"127.0.0.3\". Failed to establish a "
+         "connection."},
+    };
+    if (readOnly.unavailable().isEmpty()) {
+        ASSERT_TRUE(QFile::copy(db.path(), locked));
+        readOnly.makeReadOnly();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == locked && !readOnly.unavailable().isEmpty()) {
+            std::cout << "skipped: " << c.name << ": " << readOnly.unavailable().toStdString() << "\n";
+            continue;
+        }
+        JobRun job;
+        ASSERT_EQ(job.run("[A]\r\nDatenpfad=" + c.path.toUtf8() + "\r\nBELEG_1=R|RE|1\r\n", root.environment()), 0)
+            << job.stdErr.toStdString();
+        EXPECT_EQ(readFile(job.path("FORMWERK.ER3")), "\r\n[A]\r\n" + FailedEntry + c.reason.toUtf8() + "\r\n");
+        EXPECT_TRUE(job.stdErr.contains("[A] Datenbankverbindung ist fehlgeschlagen: " + c.reason))
+            << job.stdErr.toStdString();
+    }
+}
+
+// A job runs without any display, and a run that cannot show a window never
+// waits for an answer: it is unattended whatever FORMWERK_UNATTENDED says.
+TEST(FormwerkJob, RunsWithoutADisplayAndNeverWaitsOnAnInvisibleBox)
+{
+    const QStringList noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const struct {
+        const char* name;
+        const char* jobFile;
+        QStringList unset;
+        QByteArray log;
+    } cases[] = {
+        {"no display, unattended", "job.PRN", noDisplay, "\r\n[A]\r\n" + FailedEntry},
+        {"no display, a job without FORMWERK_UNATTENDED", "job.PRN", noDisplay + QStringList{"FORMWERK_UNATTENDED"},
+         "\r\n[A]\r\n" + FailedEntry},
+        {"offscreen, not unattended, a missing job file",
+         "fehlt.PRN",
+         {"FORMWERK_UNATTENDED"},
+         "\r\n[Auftragsdatei]\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun job;
+        writeFile(job.path("job.PRN"), "[A]\r\nBELEG_1=R|RE|1\r\n");
+        auto process = job.start({job.path(c.jobFile)}, {}, c.unset);
+        ASSERT_EQ(job.finish(*process, 30), 0) << job.stdErr.toStdString();
+        EXPECT_TRUE(readFile(job.path("FORMWERK.ER3")).startsWith(c.log))
+            << readFile(job.path("FORMWERK.ER3")).toStdString();
+    }
 }
 
 TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
@@ -44,7 +144,9 @@ TEST(FormwerkJob, GoodAndFailingSectionsAndTheNamedLogFile)
         {"one good and one failing section",
          "[Gut]\r\nDatenpfad=" + company + "\r\nBELEG_1=R|RE|1|2\r\n[Schlecht]\r\nDatenpfad=" + company +
              ".fehlt.fdb\r\nBELEG_1=R|RE|2\r\n",
-         "FORMWERK.ER3", "\r\n[Schlecht]\r\n" + FailedEntry},
+         "FORMWERK.ER3",
+         "\r\n[Schlecht]\r\n" + FailedEntry + company + ".fehlt.fdb: I/O error during \"open\" operation for file \"" +
+             company + ".fehlt.fdb\" Error while trying to open file No such file or directory\r\n"},
         {"ErrorFilename names the log",
          "[X]\r\nErrorFilename= " + logs.filePath("auftrag.log").toUtf8() + " \r\nBELEG_1=R\r\n",
          logs.filePath("auftrag.log"), "\r\n[X]\r\n" + FailedEntry},

@@ -34,8 +34,9 @@ struct JobRun {
     }
 
     // Starts Formwerk with the arguments; the extra variables override the
-    // environment. The caller waits for it.
-    std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& extra = {}) const
+    // environment, those named in unset are removed. The caller waits for it.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& extra = {},
+                                    const QStringList& unset = {}) const
     {
         install();
         auto process = std::make_unique<QProcess>();
@@ -44,6 +45,8 @@ struct JobRun {
         env.insert("FORMWERK_UNATTENDED", "1");
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
+        for (const QString& key : unset)
+            env.remove(key);
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(dir.path());
         process->start(dir.filePath("Formwerk"), arguments);

@@ -53,6 +53,12 @@ SmallTmpfs::~SmallTmpfs()
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
+void SmallTmpfs::makeReadOnly() const
+{
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        throw std::runtime_error("cannot mount the tmpfs read-only: " + std::string(std::strerror(errno)));
+}
+
 void SmallTmpfs::fill() const
 {
     const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),

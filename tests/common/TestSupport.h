@@ -34,6 +34,8 @@ public:
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     // Fills the file system with the file "filler" until not one byte more fits.
     void fill() const;
+    // Mounts it again read-only.
+    void makeReadOnly() const;
 
 private:
     QTemporaryDir m_dir;
