@@ -103,7 +103,7 @@ void runScript(fb::Connection& connection, const QString& script, const QString&
         } catch (const fb::Error& e) {
             if (transaction.isActive())
                 transaction.rollback();
-            throw fb::Error(QStringLiteral("%1:%2: %3").arg(sourceName).arg(statement.line).arg(e.message()),
+            throw fb::Error(QStringLiteral("%1:%2: %3").arg(sourceName, QString::number(statement.line), e.message()),
                             e.sqlCode(), e.statusCode());
         }
     }

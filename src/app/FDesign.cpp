@@ -21,7 +21,9 @@
 namespace {
 const QColor IndicatorRed(255, 0, 0);
 const QColor IndicatorLime(0, 255, 0);
-} // namespace
+// The error log's header of failures at the end of a job (the settings file).
+const QString CloseFailureHeader = QStringLiteral("[Programmende]");
+}  // namespace
 
 TMainform::TMainform(const QString& programFolder, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), FProgramFolder(programFolder), FArguments(arguments)
@@ -45,7 +47,7 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     LA_Anzeige->setObjectName(QStringLiteral("LA_Anzeige"));
     LA_Anzeige->setFixedSize(16, 16);
     LA_Anzeige->setAutoFillBackground(true);
-    LA_Anzeige->setBackgroundRole(QPalette::Window); // in a tool bar it would take the button colour
+    LA_Anzeige->setBackgroundRole(QPalette::Window);  // in a tool bar it would take the button colour
     LA_Anzeige->installEventFilter(this);
     setCentralWidget(new QWidget(this));
 
@@ -84,6 +86,7 @@ void TMainform::FormCreate()
     IB_Main.setDialect(3);
     IB_Main.setCharacterSet(QStringLiteral("WIN1252"));
     SetAccount(DatabaseAccount());
+    SetConnectTimeout(DatabaseConnectTimeout());
     ABSDatabase.setDatabaseName(QStringLiteral("ABS"));
     ABSDatabase.setSessionName(QStringLiteral("Default"));
     ABSDatabase.setMultiUser(true);
@@ -101,7 +104,8 @@ void TMainform::showEvent(QShowEvent* e)
 
 void TMainform::FormShow()
 {
-    if (FShown)
+    // A signal at the very start may have closed the window already.
+    if (FShown || FEnding)
         return;
     FShown = true;
     // The command line still counts after a failure, so that a job runs and ends.
@@ -154,10 +158,14 @@ void TMainform::DispatchCommandLine()
         SetReportRoot(FReportPfad);
         break;
     case TStartMode::PrintJobFile:
-        ShowingErrors([&] {
+        // A job file that cannot be read still gives a job: its log says why.
+        try {
             FJobLines = ReadTextFile(first).Lines;
-            RunPrintJobs();
-        });
+        } catch (const std::exception& e) {
+            FJobReadError = QString::fromStdString(e.what());
+            ShowError(FJobReadError);
+        }
+        RunJob();
         close();
         break;
     case TStartMode::Clipboard:
@@ -167,7 +175,7 @@ void TMainform::DispatchCommandLine()
             FDatenpfad = JobValue(FJobLines, QStringLiteral("Datenpfad"));
             ED_Datenpfad->setText(FDatenpfad);
         } else {
-            ShowingErrors([this] { RunPrintJobs(); });
+            RunJob();
             close();
         }
         break;
@@ -179,6 +187,12 @@ void TMainform::DispatchCommandLine()
         ED_Datenpfad->setText(FDatenpfad);
         break;
     }
+}
+
+void TMainform::RunJob()
+{
+    FJobRan = true;
+    ShowingErrors([this] { RunPrintJobs(); });
 }
 
 void TMainform::TakeClipboardJob()
@@ -216,16 +230,34 @@ void TMainform::FormClose()
     if (FEnding)
         return;
     FEnding = true;
-    // The first failing step skips the rest; nothing is reported at the end.
-    // Settings that were never read (a close before start-up finished, or
-    // an unreadable file) are not written, so they cannot be wiped.
+    // Failures are reported and go no further. The settings are written
+    // even when closing the connections failed (a dead server must not cost
+    // the user's data path); settings that were never read (a close before
+    // start-up finished, or an unreadable file) are not written, so they
+    // cannot be wiped.
+    const auto reporting = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ReportCloseFailure(QString::fromStdString(e.what()));
+        } catch (...) {
+        }
+    };
+    reporting([this] { CloseConnections(); });
+    if (FSettingsLoaded)
+        reporting([this] { SaveSettings(); });
+}
+
+void TMainform::ReportCloseFailure(const QString& text)
+{
+    qWarning("Formwerk: %s", qUtf8Printable(text));
+    if (!FJobRan)
+        return;
+    AddError(CloseFailureHeader, text);
     try {
-        CloseConnections();
-        if (FSettingsLoaded)
-            SaveSettings();
+        WriteErrorLog();
     } catch (const std::exception& e) {
         qWarning("Formwerk: %s", e.what());
-    } catch (...) {
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/system/Questions.h"
 #include "platform/system/UncPath.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -67,7 +68,8 @@ public:
     // Reads "RUVivoro.ini" when it exists: data path and report folder.
     void LoadSettings();
     // Writes data path and report folder into "RUVivoro.ini", keeping its
-    // other lines. Throws std::runtime_error when the file cannot be written.
+    // other lines. Throws sys::FileWriteError when the file cannot be written
+    // (the old file then stays as it was).
     void SaveSettings();
     // Whether the window has closed (the application is ending).
     bool Ending() const { return FEnding; }
@@ -114,12 +116,14 @@ public:
 
     // ---- document print job and error log --------------------------------
     // Adds message under header in the error table (one row per header,
-    // messages separated by CR LF; headers are cut to 50 characters).
+    // messages separated by CR LF; headers are cut to 50 characters). O(1)
+    // for the header's row (plus the length of its messages).
     void AddError(const QString& header, const QString& message);
     // Writes the error table to the log file: the job text's "ErrorFilename"
     // (surrounding blanks removed), else "FORMWERK.ER3" in the program
-    // folder; windows-1252, CR LF, through a temporary file and a rename.
-    // Throws std::runtime_error when the file cannot be written.
+    // folder; windows-1252, CR LF, through sys::writeFileAtomically. Throws
+    // sys::FileWriteError when the file cannot be written (an old log then
+    // stays as it was).
     void WriteErrorLog();
     // The error log's file name for the current job text.
     QString ErrorLogFileName() const;
@@ -175,7 +179,8 @@ protected:
 
     // ---- built-in parts that tests may replace ----------------------------
     // Print job: runs every section of FJobLines, then writes the error log
-    // (which throws when the file cannot be written).
+    // (which throws when the file cannot be written). A job file that could
+    // not be read (FJobReadError) is the log's one entry.
     virtual void RunPrintJobs();
     // At close: rolls back TR_IBMain and TR_FIBMain when active, disconnects
     // FIB_Main and IB_Main; the first error stops and is thrown.
@@ -183,6 +188,9 @@ protected:
 
     // The account of every connection; applies it to FIB_Main and IB_Main.
     void SetAccount(const TDbAccount& account);
+    // How long every connection and services-manager attachment waits for a
+    // server's answer (seconds); applies it to FIB_Main and IB_Main.
+    void SetConnectTimeout(int seconds);
 
     // The connection indicator: lime when connected, red otherwise.
     void SetConnected(bool connected);
@@ -198,7 +206,14 @@ protected:
     QString FProgramFolder;
     QStringList FArguments;
     QString FSectionKopf;
+    // Why the job file could not be read (empty when it could): the job's
+    // log then holds this under "[Auftragsdatei]".
+    QString FJobReadError;
     TDbAccount FAccount;
+    int FConnectTimeout = DefaultConnectTimeout;
+    // Why the last connection attempt failed (the server's message, with the
+    // server it came from); empty when it did not fail or no reason is known.
+    QString FConnectFailure;
     // The server ports tried after the path's own: 23050, then 3050. The
     // first is also the port of a path that names none.
     QStringList FStandardPorts{QStringLiteral("23050"), QStringLiteral("3050")};
@@ -212,10 +227,20 @@ private:
     void DispatchCommandLine();
     void TakeClipboardJob();
     void FormClose();
+    // Runs the print job of FJobLines; its errors are shown.
+    void RunJob();
+    // A failure at close goes to standard error and, after a job, into its log.
+    void ReportCloseFailure(const QString& text);
     void WMReadReportDir(const sys::WindowMessage& message);
     void ED_DatenpfadChange(const QString& text);
     void acBeendenExecute();
     void ShowError(const QString& text);
+    // The record number of the error table's row of header, 0 when none.
+    int ErrorRow(const QString& header);
+    // Keeps the first reason of a failed attempt in FConnectFailure: where
+    // (the server or database), the message in one line, and whether the
+    // attempt ran out of time.
+    void NoteConnectFailure(const QString& where, const QString& message, qint64 waitedMilliseconds = 0);
     // Runs step; an exception it throws is shown (ShowError) and goes no further.
     void ShowingErrors(const std::function<void()>& step);
     void CreateDatabaseMenu();
@@ -224,11 +249,18 @@ private:
     void DisconnectAll();
     void ChooseDataPath();
 
+    // The error table's rows by header (record numbers; the table has no
+    // index), and how many rows it has seen: a table changed otherwise (emptied)
+    // has another count, which renews the index.
+    QHash<QString, int> FErrorRows;
+    int FErrorRowCount = 0;
+    static constexpr int ErrorHeaderSize = 50;
     // The password of the resolution in progress (the login dialog may change it).
     QString FLoginPassword;
 
     bool FShown = false;
     bool FSettingsLoaded = false;
     bool FEnding = false;
+    bool FJobRan = false;
     bool FConnected = false;
 };

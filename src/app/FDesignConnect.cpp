@@ -54,6 +54,24 @@ void TMainform::SetAccount(const TDbAccount& account)
     }
 }
 
+void TMainform::SetConnectTimeout(int seconds)
+{
+    FConnectTimeout = seconds;
+    FIB_Main.setConnectTimeout(seconds);
+    IB_Main.setConnectTimeout(seconds);
+}
+
+void TMainform::NoteConnectFailure(const QString& where, const QString& message, qint64 waitedMilliseconds)
+{
+    if (!FConnectFailure.isEmpty())
+        return;
+    FConnectFailure = where + QStringLiteral(": ") + message.simplified();
+    // The client library's text does not say that the time ran out.
+    if (waitedMilliseconds >= FConnectTimeout * 1000LL - 100)
+        FConnectFailure +=
+            QStringLiteral(" (keine Antwort in ") + QString::number(FConnectTimeout) + QStringLiteral(" s)");
+}
+
 bool TMainform::ConnectDatabase()
 {
     if (FDatenpfad.trimmed().isEmpty())
@@ -77,6 +95,7 @@ bool TMainform::ConnectDatabase()
             ABSDatabase.open();
         return ABSDatabase.isOpen();
     } catch (const std::exception& e) {
+        NoteConnectFailure(FDatenpfad, QString::fromStdString(e.what()));
         ShowError(QString::fromStdString(e.what()));
         return false;
     }

@@ -5,19 +5,21 @@
 #include "app/TextFile.h"
 #include "data/sBasis.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Blanks.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <stdexcept>
 
 void TMainform::AddError(const QString& header, const QString& message)
 {
     if (!TA_Errors->Active())
         TA_Errors->Open();
     // Exact match, case and all; a header longer than the field was stored
-    // cut, so it is not found again and starts a row of its own.
-    if (TA_Errors->Locate(QStringLiteral("Kopf"), header, {})) {
+    // cut, so it is not found again and starts a row of its own. Rows are
+    // found through FErrorRows (header -> record number) in constant time.
+    const int recNo = header.size() <= ErrorHeaderSize ? ErrorRow(header) : 0;
+    if (recNo > 0) {
+        TA_Errors->SetRecNo(recNo);
         TA_Errors->Edit();
     } else {
         TA_Errors->Append();
@@ -29,6 +31,36 @@ void TMainform::AddError(const QString& header, const QString& message)
         messages += QStringLiteral("\r\n");
     text.SetValue(messages + message);
     TA_Errors->Post();
+    if (recNo == 0) {
+        // The first row of a header counts, as a search from the top would find.
+        const QString kopf = TA_Errors->FieldByName(QStringLiteral("Kopf")).AsString();
+        if (!FErrorRows.contains(kopf))
+            FErrorRows.insert(kopf, TA_Errors->RecNo());
+        ++FErrorRowCount;
+    }
+}
+
+int TMainform::ErrorRow(const QString& header)
+{
+    const ds::Field& kopf = TA_Errors->FieldByName(QStringLiteral("Kopf"));
+    if (FErrorRowCount == TA_Errors->RecordCount()) {
+        const auto known = FErrorRows.constFind(header);
+        if (known == FErrorRows.constEnd())
+            return 0;
+        TA_Errors->SetRecNo(known.value());
+        if (kopf.AsString() == header)
+            return known.value();
+    }
+    // The table changed behind the index: one pass renews it.
+    FErrorRows.clear();
+    for (TA_Errors->First(); !TA_Errors->Eof(); TA_Errors->Next())
+        if (!FErrorRows.contains(kopf.AsString()))
+            FErrorRows.insert(kopf.AsString(), TA_Errors->RecNo());
+    FErrorRowCount = TA_Errors->RecordCount();
+    const int recNo = FErrorRows.value(header, 0);
+    if (recNo > 0)
+        TA_Errors->SetRecNo(recNo);
+    return recNo;
 }
 
 QString TMainform::ErrorLogFileName() const
@@ -54,12 +86,6 @@ void TMainform::WriteErrorLog()
     for (const QString& line : SplitLines(text))
         content += line + QStringLiteral("\r\n");
 
-    const QString fileName = ErrorLogFileName();
     QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(content);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Fehlerprotokoll %1 kann nicht geschrieben werden: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
+    sys::writeFileAtomically(ErrorLogFileName(), encoder.encode(content));
 }

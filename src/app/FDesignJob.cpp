@@ -4,12 +4,23 @@
 #include "app/CommandLine.h"
 #include "app/FDesign.h"
 #include "app/PrintJob.h"
+#include "app/TerminationSignals.h"
 #include "platform/dataset/MemTable.h"
+
+#include <csignal>
 
 namespace {
 
+const QString JobFileHeader = QStringLiteral("[Auftragsdatei]");
+
 const QString ConnectionFailed =
     QStringLiteral("Datenbankverbindung ist fehlgeschlagen!\r\nBitte überprüfen Sie den 'Datenpfad'.");
+
+QString JobAbortedBy(int signalNumber)
+{
+    const QString name = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    return QStringLiteral("Druckauftrag abgebrochen: das Programm wurde durch ") + name + QStringLiteral(" beendet.");
+}
 
 void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
 {
@@ -46,7 +57,7 @@ void TMainform::CreateTables()
 
     TA_Errors = new ds::MemTable(this);
     TA_Errors->setObjectName(QStringLiteral("TA_Errors"));
-    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, 50);
+    TA_Errors->FieldDefs().Add(QStringLiteral("Kopf"), ds::FieldType::String, ErrorHeaderSize);
     TA_Errors->FieldDefs().Add(QStringLiteral("Text"), ds::FieldType::Memo);
 }
 
@@ -55,10 +66,21 @@ void TMainform::RunPrintJobs()
     FSectionKopf.clear();
     TA_Errors->Open();
     TA_Errors->EmptyTable();
+    if (!FJobReadError.isEmpty())
+        AddError(JobFileHeader, FJobReadError);
     FSectionLines.clear();
     for (const QStringList& section : SplitJobSections(FJobLines)) {
+        // The lines before the first header often only name the log.
+        if (IsJobSettingsOnly(section))
+            continue;
         FSectionLines = section;
-        RunPrintSection();
+        if (!TerminationSignal())
+            RunPrintSection();
+        // The signal ends the job at the section it came in; the log says so.
+        if (const int signalNumber = TerminationSignal()) {
+            AddError(SectionHeader(section), JobAbortedBy(signalNumber));
+            break;
+        }
     }
     FSectionLines.clear();
     WriteErrorLog();
@@ -68,9 +90,20 @@ void TMainform::RunPrintSection()
 {
     FSectionKopf = SectionHeader(FSectionLines);
     FDatenpfad = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
+    FConnectFailure.clear();
     ConnectDatabase();
+    if (TerminationSignal())
+        return;
     if (!IB_Main.isConnected()) {
-        AddError(FSectionKopf, ConnectionFailed);
+        // The reason, where one is known, is a line of its own after the
+        // entry, and goes to standard error with the section's header.
+        if (FConnectFailure.isEmpty()) {
+            AddError(FSectionKopf, ConnectionFailed);
+        } else {
+            AddError(FSectionKopf, ConnectionFailed + QStringLiteral("\r\n") + FConnectFailure);
+            qWarning("Formwerk: %s Datenbankverbindung ist fehlgeschlagen: %s", qUtf8Printable(FSectionKopf),
+                     qUtf8Printable(FConnectFailure));
+        }
         return;
     }
     TA_Belegdruck_intern->EmptyTable();
@@ -78,6 +111,10 @@ void TMainform::RunPrintSection()
         if (!IsBelegLine(line))
             continue;
         const TBelegLine beleg = ParseBelegLine(line);
+        if (beleg.Kopien > MaxKopien) {
+            AddError(FSectionKopf, TooManyCopiesMessage(beleg));
+            continue;
+        }
         for (int copy = 1; copy <= beleg.Kopien; ++copy)
             appendCopy(*TA_Belegdruck_intern, beleg, copy);
     }

@@ -4,29 +4,35 @@
 // is called on the server (the server functions of the module zam_udf).
 #include "app/DataPath.h"
 #include "app/FDesign.h"
+#include "app/TerminationSignals.h"
 #include "data/sBasis.h"
 #include "data/sTable.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/ServiceManager.h"
 #include "platform/firebird/Statement.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 const QString LoginCaption = QStringLiteral("Database login");
 
-// A connection of the resolution; it is closed with the object.
+// A connection of the resolution; it is closed with the object. When it
+// does not open, failure says why.
 std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, const QString& user,
-                                            const QString& password)
+                                            const QString& password, int connectTimeout, QString& failure)
 {
     auto connection = std::make_unique<fb::Connection>();
     connection->setDatabaseName(name);
     connection->setDialect(dialect);
+    connection->setConnectTimeout(connectTimeout);
     connection->setUserName(user);
     connection->setPassword(password);
     try {
         connection->connect();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A connection that does not open is the answer, not an error.
+        failure = QString::fromStdString(e.what());
     }
     return connection;
 }
@@ -41,16 +47,18 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     if (parts.Host.isEmpty())
         parts.Host = computer;
     FLoginPassword = FAccount.Password;
+    FConnectFailure.clear();
 
     fb::ServiceManager service;
     service.setUserName(FAccount.UserName);
     service.setPassword(FLoginPassword);
+    service.setConnectTimeout(FConnectTimeout);
     const bool thisComputer = parts.Host.compare(computer, Qt::CaseInsensitive) == 0;
     service.setServerName(thisComputer ? QString() : BuildServerName(parts.Host, parts.Port, QString()));
     if (AttachServiceWithLogin(service))
         return QString();
     for (const QString& port : FStandardPorts) {
-        if (service.isAttached())
+        if (service.isAttached() || TerminationSignal())
             break;
         parts.Port = port;
         service.setServerName(BuildServerName(parts.Host, port, QString()));
@@ -65,9 +73,13 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     const QString securityDb = service.userDbPath();
     service.detach();
 
-    auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword);
-    if (!probe->isConnected())
+    QString failure;
+    auto probe = openQuietly(local ? securityDb : server + u':' + securityDb, 3, FAccount.UserName, FLoginPassword,
+                             FConnectTimeout, failure);
+    if (!probe->isConnected()) {
+        NoteConnectFailure(probe->databaseName(), failure);
         return QString();
+    }
     // The path goes to the server as a parameter, never as statement text.
     const bool unc = parts.UncPath.startsWith(QLatin1String("\\\\"));
     const QString sql = QStringLiteral("select first 1 VERSION('FileVersion') as Version, %1(:Pfad) as Pfad from Users")
@@ -87,24 +99,34 @@ QString TMainform::ResolveDatabasePath(const QString& path)
         parts.UncPath = translated;  // only a check that the functions answer
     probe.reset();
 
-    if (parts.LocalPath.isEmpty())
+    if (parts.LocalPath.isEmpty()) {
+        NoteConnectFailure(path, QStringLiteral("der Server kennt keinen Pfad dazu"));
         return QString();
+    }
     const QString name = local ? parts.LocalPath : server + u':' + parts.LocalPath;
-    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword);
+    auto test = openQuietly(name, 1, FAccount.UserName, FLoginPassword, FConnectTimeout, failure);
+    if (!test->isConnected())
+        NoteConnectFailure(name, failure);
     return test->isConnected() ? test->databaseName() : QString();
 }
 
 bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
 {
     for (;;) {
+        QElapsedTimer waited;
+        waited.start();
         try {
             service.attach();
             return false;
         } catch (const fb::Error& e) {
             if (!e.isServerError())
                 throw;
-            if (e.sqlCode() != -902 || e.statusCode() != fb::kLoginRejected)
+            if (e.sqlCode() != -902 || e.statusCode() != fb::kLoginRejected) {
+                NoteConnectFailure(service.isLocal() ? QStringLiteral("service_mgr")
+                                                     : service.serverName() + QStringLiteral(":service_mgr"),
+                                   e.message(), waited.elapsed());
                 return false;
+            }
         }
         sys::LoginRequest request;
         request.caption = LoginCaption;

@@ -1,7 +1,10 @@
 #include "app/PrintJob.h"
 
+#include "app/CommandLine.h"
 #include "data/sBasis.h"
 #include "platform/system/Blanks.h"
+
+#include <algorithm>
 
 using sys::trimBlanks;
 
@@ -29,6 +32,14 @@ QString SectionHeader(const QStringList& sectionLines)
     return NoSectionHeader;
 }
 
+bool IsJobSettingsOnly(const QStringList& sectionLines)
+{
+    if (sectionLines.isEmpty() || trimBlanks(sectionLines.first()).startsWith(u'['))
+        return false;
+    return SettingLineIndex(sectionLines, QStringLiteral("Datenpfad")) < 0 &&
+           std::none_of(sectionLines.begin(), sectionLines.end(), IsBelegLine);
+}
+
 bool IsBelegLine(const QString& line)
 {
     return trimBlanks(line).startsWith(QLatin1String("BELEG_"), Qt::CaseInsensitive);
@@ -52,4 +63,11 @@ TBelegLine ParseBelegLine(const QString& line)
     beleg.Dialog = field(7);
     beleg.KZAusdruck = field(8);
     return beleg;
+}
+
+QString TooManyCopiesMessage(const TBelegLine& beleg)
+{
+    return QStringLiteral("Zu viele Kopien (") + QString::number(beleg.Kopien) + QStringLiteral(", höchstens ") +
+           QString::number(MaxKopien) + QStringLiteral("): Beleg ") + beleg.BelegTyp + u'/' + beleg.BelegArt + u'/' +
+           QString::number(beleg.BelegNr) + QStringLiteral(" wurde übersprungen.");
 }

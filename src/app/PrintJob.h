@@ -34,6 +34,12 @@ QList<QStringList> SplitJobSections(const QStringList& jobLines);
 // with blanks in front does not count), otherwise "_XXX_".
 QString SectionHeader(const QStringList& sectionLines);
 
+// Whether the section is the lines before the first header (it has no
+// header line) and holds nothing to do: no document line and no
+// "Datenpfad" line, only settings of the whole job such as "ErrorFilename".
+// Such a section is not run and logs nothing.
+bool IsJobSettingsOnly(const QStringList& sectionLines);
+
 // One document of a job.
 struct TBelegLine {
     QString BelegTyp;    // field 0
@@ -46,6 +52,14 @@ struct TBelegLine {
     QString Dialog;      // field 7
     QString KZAusdruck;  // field 8
 };
+
+// The most copies one document line may ask for. A line asking for more is
+// logged and skipped (a number such as 2147483647 would otherwise fill the
+// memory with rows).
+inline constexpr int MaxKopien = 999;
+
+// The error log's message for a line that asks for more than MaxKopien copies.
+QString TooManyCopiesMessage(const TBelegLine& beleg);
 
 // Whether the line, without surrounding blanks, begins with "BELEG_" (any case).
 bool IsBelegLine(const QString& line);

@@ -26,8 +26,11 @@ void TRuvivoroIni::SetValue(const QString& name, const QString& value)
 {
     const int i = SettingLineIndex(FFile.Lines, name);
     if (value.isEmpty()) {
-        if (i >= 0)
+        if (i >= 0) {
             FFile.Lines.removeAt(i);
+            if (i < FFile.LineEnds.size())
+                FFile.LineEnds.removeAt(i);
+        }
     } else if (i >= 0) {
         FFile.Lines[i] = name + u'=' + value;
     } else {

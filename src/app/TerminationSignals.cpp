@@ -1,5 +1,8 @@
 #include "app/TerminationSignals.h"
 
+#include "platform/firebird/ServerWait.h"
+#include "platform/firebird/TerminationSignals.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -11,17 +14,20 @@
 namespace {
 
 int SignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t Received = 0;
 
 void OnSignal(int signalNumber)
 {
     // Only async-signal-safe work here.
     const int saved = errno;
+    Received = signalNumber;
+    fb::abortServerWait();
     const char byte = static_cast<char>(signalNumber);
     [[maybe_unused]] ssize_t written = ::write(SignalPipe[1], &byte, 1);
     errno = saved;
 }
 
-} // namespace
+}  // namespace
 
 bool CloseOnTerminationSignals(QWidget* window)
 {
@@ -29,6 +35,9 @@ bool CloseOnTerminationSignals(QWidget* window)
         return false;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0)
         return false;
+    // The client library would otherwise end every connection from a thread
+    // of its own while the close below still uses them.
+    fb::leaveTerminationSignalsToProgram();
 
     auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [target = QPointer<QWidget>(window)] {
@@ -44,4 +53,9 @@ bool CloseOnTerminationSignals(QWidget* window)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+int TerminationSignal()
+{
+    return Received;
 }

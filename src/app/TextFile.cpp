@@ -1,7 +1,8 @@
 #include "app/TextFile.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -15,11 +16,12 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
     throw std::runtime_error(text.toStdString());
 }
 
-} // namespace
+}  // namespace
 
-QStringList SplitLines(const QString& text)
+QStringList SplitLines(const QString& text, QStringList& lineEnds)
 {
     QStringList lines;
+    lineEnds.clear();
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -27,13 +29,23 @@ QStringList SplitLines(const QString& text)
         if (c != u'\n' && c != u'\r')
             continue;
         lines << text.mid(start, i - start);
+        const qsizetype endStart = i;
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
+        lineEnds << text.mid(endStart, i + 1 - endStart);
         start = i + 1;
     }
-    if (start < n)
+    if (start < n) {
         lines << text.mid(start);
+        lineEnds << QString();
+    }
     return lines;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lineEnds;
+    return SplitLines(text, lineEnds);
 }
 
 TTextFile ReadTextFile(const QString& fileName)
@@ -57,16 +69,18 @@ TTextFile ReadTextFile(const QString& fileName)
         text = QStringDecoder("windows-1252").decode(bytes);
     }
     result.CrLf = bytes.contains("\r\n");
-    result.Lines = SplitLines(text);
+    result.Lines = SplitLines(text, result.LineEnds);
     return result;
 }
 
 void WriteTextFile(const QString& fileName, const TTextFile& file)
 {
-    const QString lineEnd = file.CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString usualEnd = file.CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text;
-    for (const QString& line : file.Lines)
-        text += line + lineEnd;
+    for (qsizetype i = 0; i < file.Lines.size(); ++i) {
+        const QString end = file.LineEnds.value(i);
+        text += file.Lines.at(i) + (end.isEmpty() ? usualEnd : end);
+    }
 
     QByteArray bytes;
     bool utf8 = file.Utf8;
@@ -80,7 +94,5 @@ void WriteTextFile(const QString& fileName, const TTextFile& file)
     if (utf8)
         bytes = (file.Bom ? Utf8Bom : QByteArray()) + text.toUtf8();
 
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        Fail(QStringLiteral("Datei %1 kann nicht geschrieben werden: %2").arg(fileName, out.errorString()));
+    sys::writeFileAtomically(fileName, bytes);
 }

@@ -2,14 +2,42 @@
 // main() runs; the main window reads its settings and command line when it is
 // first shown and writes the settings back when it closes, which ends the
 // program, also on SIGTERM and SIGINT. The exit code is 0 in every mode.
+#include "app/CommandLine.h"
 #include "app/FDesign.h"
 #include "app/TerminationSignals.h"
 #include "data/sBasis.h"
 
 #include <QApplication>
 
+namespace {
+
+// A job, and any unattended run, must also run where there is no display:
+// unless a platform is chosen, the usual one is tried and Qt's offscreen
+// platform taken when it cannot start (offscreen at once without a display).
+void FallBackToOffscreen(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TStartMode mode = StartModeOf(arguments);
+    const bool job = mode == TStartMode::PrintJobFile || mode == TStartMode::Clipboard;
+    if (!job && qEnvironmentVariable("FORMWERK_UNATTENDED") != QLatin1String("1"))
+        return;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    FallBackToOffscreen(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(ApplicationTitle);
 

@@ -23,3 +23,11 @@ struct TDbAccount {
 };
 
 TDbAccount DatabaseAccount();
+
+// How long, in seconds, a connection to a database server or its services
+// manager waits for the server's answer before it counts as failed:
+// FORMWERK_DB_TIMEOUT, else "Datenbank/Wartezeit" of the settings store,
+// else 10. Values outside 1 to 3600, and text that is no number, count as
+// not given.
+int DatabaseConnectTimeout();
+inline constexpr int DefaultConnectTimeout = 10;

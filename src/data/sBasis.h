@@ -53,8 +53,7 @@ class TBasisDef : public QObject {
 public:
     using ActionHandler = std::function<void(QWidget* control, const QString& actionName, bool flag, QString& result,
                                              const QString& start, const QString& defaultValue,
-                                             const QString& returnValue, const QString& filter,
-                                             const QString& zusatz)>;
+                                             const QString& returnValue, const QString& filter, const QString& zusatz)>;
     using ContextHelpHandler = std::function<void(QObject* form, QWidget* control, const QString& text)>;
 
     TBasisDef();
@@ -77,8 +76,8 @@ public:
 
     void SetHighlight(bool on);
     void DoAction(QWidget* control, const QString& actionName, bool flag, const QString& start,
-                  const QString& defaultValue, const QString& returnValue, const QString& filter,
-                  const QString& zusatz, QString& result);
+                  const QString& defaultValue, const QString& returnValue, const QString& filter, const QString& zusatz,
+                  QString& result);
     void DoContextHelp(QObject* form, QWidget* control, const QString& text);
 
     // Moves the focus highlight to the focused edit; connected to the

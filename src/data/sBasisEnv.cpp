@@ -57,10 +57,10 @@ QColor colorFromName(const QString& name)
         const char* name;
         QRgb rgb;
     } names[] = {
-        {"clBlack", 0x000000},  {"clMaroon", 0x800000}, {"clGreen", 0x008000},      {"clOlive", 0x808000},
-        {"clNavy", 0x000080},   {"clPurple", 0x800080}, {"clTeal", 0x008080},       {"clGray", 0x808080},
-        {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},    {"clLime", 0x00FF00},       {"clYellow", 0xFFFF00},
-        {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},      {"clWhite", 0xFFFFFF},
+        {"clBlack", 0x000000},      {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
+        {"clNavy", 0x000080},       {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0},     {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
+        {"clBlue", 0x0000FF},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
         {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xA6CAF0}, {"clCream", 0xFFFBF0}, {"clMedGray", 0xA0A0A4},
     };
     for (const auto& n : names)
@@ -166,7 +166,10 @@ void TBasisDef::SetValue(const QString& name, const QString& value)
     }
 }
 
-TDateTime TBasisDef::GetDateTime(const QString& name) const { return ParseDate(GetValue(name)); }
+TDateTime TBasisDef::GetDateTime(const QString& name) const
+{
+    return ParseDate(GetValue(name));
+}
 
 void TBasisDef::SetDateTime(const QString& name, TDateTime value)
 {

@@ -13,7 +13,7 @@ const struct {
     char letter;
     int result;
 } kButtons[] = {
-    {'J', sys::mrYes},   {'N', sys::mrNo},    {'O', sys::mrOk},     {'A', sys::mrCancel},
+    {'J', sys::mrYes},    {'N', sys::mrNo},    {'O', sys::mrOk},     {'A', sys::mrCancel},
     {'\0', sys::mrAbort}, {'W', sys::mrRetry}, {'I', sys::mrIgnore}, {'L', sys::mrAll},
 };
 
@@ -21,11 +21,17 @@ sys::MessageKind kindOf(QChar c, bool& taken)
 {
     taken = true;
     switch (c.unicode()) {
-    case '!': return sys::MessageKind::Warning;
-    case 'X': return sys::MessageKind::Error;
-    case '*': return sys::MessageKind::Information;
-    case '?': return sys::MessageKind::Confirmation;
-    default: taken = false; return sys::MessageKind::Custom;
+    case '!':
+        return sys::MessageKind::Warning;
+    case 'X':
+        return sys::MessageKind::Error;
+    case '*':
+        return sys::MessageKind::Information;
+    case '?':
+        return sys::MessageKind::Confirmation;
+    default:
+        taken = false;
+        return sys::MessageKind::Custom;
     }
 }
 

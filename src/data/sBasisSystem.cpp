@@ -23,11 +23,17 @@ bool IsClassNamed(const QObject* control, const QString& className)
     return false;
 }
 
-bool KeyIsDown(int virtualKey) { return sys::virtualKeyDown(virtualKey); }
+bool KeyIsDown(int virtualKey)
+{
+    return sys::virtualKeyDown(virtualKey);
+}
 
 namespace {
 
-bool isFolderEnd(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+bool isFolderEnd(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
 
 }  // namespace
 

@@ -30,7 +30,10 @@ QString quotedItem(const QString& text, qsizetype& i)
 
 }  // namespace
 
-QString RepeatChar(QChar ch, int count) { return count > 0 ? QString(count, ch) : QString(); }
+QString RepeatChar(QChar ch, int count)
+{
+    return count > 0 ? QString(count, ch) : QString();
+}
 
 void SplitText(const QString& text, QStringList& list, QChar separator, bool trimmed)
 {

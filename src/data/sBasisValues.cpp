@@ -16,7 +16,10 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Where a real number in the classic reader's syntax ends, reading from the
 // start: blanks, sign, digits with one ".", an exponent with digits. ascii
@@ -87,28 +90,40 @@ QString valueText(const QVariant& value)
     }
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return sys::floatToStr(value.toDouble());
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Float:
+        return sys::floatToStr(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QObjectStar:
     case QMetaType::VoidStar:
     case QMetaType::QVariantList:
     case QMetaType::QVariantMap:
-    case QMetaType::QStringList: return QString();
-    default: return value.toString();
+    case QMetaType::QStringList:
+        return QString();
+    default:
+        return value.toString();
     }
 }
 
 QString datePatternFor(int width)
 {
     switch (width) {
-    case 4: return QStringLiteral("YYYY");
-    case 5: return QStringLiteral("MM/YY");
-    case 7: return QStringLiteral("MM/YYYY");
-    case 8: return QStringLiteral("DD/MM/YY");
-    case 10: return QStringLiteral("DD/MM/YYYY");
-    case 16: return QStringLiteral("DD/MM/YYYY HH:MM");
-    case 19: return QStringLiteral("DD/MM/YYYY HH:MM:SS");
-    default: return QString();
+    case 4:
+        return QStringLiteral("YYYY");
+    case 5:
+        return QStringLiteral("MM/YY");
+    case 7:
+        return QStringLiteral("MM/YYYY");
+    case 8:
+        return QStringLiteral("DD/MM/YY");
+    case 10:
+        return QStringLiteral("DD/MM/YYYY");
+    case 16:
+        return QStringLiteral("DD/MM/YYYY HH:MM");
+    case 19:
+        return QStringLiteral("DD/MM/YYYY HH:MM:SS");
+    default:
+        return QString();
     }
 }
 
@@ -247,8 +262,8 @@ double ParseNumber(const QString& text)
 double ParseDate(const QString& text)
 {
     int part[7] = {0, 0, 0, 0, 0, 0, 0};
-    int q = 0;          // slot due
-    qsizetype r = 0;    // start of the slot's token
+    int q = 0;        // slot due
+    qsizetype r = 0;  // start of the slot's token
     bool yearOpen = false;
     int thisYear = 0, thisMonth = 0, thisDay = 0;
     sys::decodeDate(sys::today(), thisYear, thisMonth, thisDay);

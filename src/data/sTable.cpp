@@ -5,6 +5,7 @@
 
 #include "data/sBasis.h"
 #include "data/sTableImpl.h"
+#include "data/sTableKeyCondition.h"
 #include "data/sTableSql.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/ParamScanner.h"
@@ -22,7 +23,10 @@ const QStringList kWriteParams = {QStringLiteral("rec_version"), QStringLiteral(
 
 }  // namespace
 
-TsCustomTable::TsCustomTable(QObject* owner) : ds::MemTable(owner) {}
+TsCustomTable::TsCustomTable(QObject* owner)
+    : ds::MemTable(owner), m_keyColumns(std::make_unique<QList<tsql::KeyColumn>>())
+{
+}
 
 TsCustomTable::~TsCustomTable()
 {

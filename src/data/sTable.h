@@ -55,7 +55,8 @@
 
 namespace tsql {
 class Name;
-}
+struct KeyColumn;
+}  // namespace tsql
 namespace fb {
 class Connection;
 class Statement;
@@ -371,6 +372,8 @@ private:
     bool m_sqlMode = true;
     QVector<QPair<QString, QString>> IndexList;  // "unique,type,name" -> "COL1,COL2"
     QVector<OrderField> m_orderFields;
+    // The order columns as the key comparisons name them (built with the order).
+    std::unique_ptr<QList<tsql::KeyColumn>> m_keyColumns;
     QVector<int> m_identityColumns;  // the key columns, or without a key every column but blobs
     bool m_uniqueOrder = false;      // the order holds the table's key: no two rows share it
     QVector<bool> m_fieldNullable;   // field index -> the column may hold NULL

@@ -129,7 +129,7 @@ void TsCustomTable::DefineFields()
         // Two columns of one name (a join) keep both: the second one as NAME_1.
         QString unique = name;
         for (int n = 1; FieldDefs().Find(unique); ++n)
-            unique = QStringLiteral("%1_%2").arg(name).arg(n);
+            unique = name + QLatin1Char('_') + QString::number(n);
         m_columnField << FieldDefs().Count();
         m_fieldNullable << column.nullable;
         FieldDefs().Add(unique, type, size, decimals);
@@ -210,6 +210,7 @@ void TsCustomTable::BuildConditions(const QString& orderText)
         RemoveCondition(name);
 
     m_orderFields.clear();
+    m_keyColumns->clear();
     QStringList items;
     SplitQuoted(text, QLatin1Char(','), items, false);
     for (const QString& item : items) {
@@ -226,7 +227,7 @@ void TsCustomTable::BuildConditions(const QString& orderText)
     BuildRowIdentity();
 
     if (!m_orderFields.isEmpty()) {
-        QList<tsql::KeyColumn> keys;
+        QList<tsql::KeyColumn>& keys = *m_keyColumns;
         for (const OrderField& field : m_orderFields) {
             const int index = FieldDefs().IndexOf(field.name);
             keys.append({tsql::Name(field.name, tsql::NameKind::OrderField), field.descending,

@@ -3,6 +3,7 @@
 #include "platform/dataset/Types.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tsql {
 
@@ -27,12 +28,27 @@ QString Message(NameKind kind)
     return QStringLiteral("Ungültiger Spaltenname: ");
 }
 
-bool IsPlainIdentifier(const QString& text, bool qualified)
+// Written out rather than as a regular expression: names are checked every
+// time a statement is built, also for every read of a paged table.
+bool IsIdentifierStart(QChar c)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    static const QRegularExpression withQualifier(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
-    return (qualified ? withQualifier : plain).match(text).hasMatch();
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           c == QLatin1Char('_');
+}
+
+bool IsIdentifierChar(QChar c)
+{
+    return IsIdentifierStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('$');
+}
+
+bool IsPlainIdentifier(QStringView text, bool qualified)
+{
+    const qsizetype dot = qualified ? text.indexOf(QLatin1Char('.')) : -1;
+    if (dot >= 0)
+        return IsPlainIdentifier(text.left(dot), false) && IsPlainIdentifier(text.mid(dot + 1), false);
+    if (text.isEmpty() || !IsIdentifierStart(text[0]))
+        return false;
+    return std::all_of(text.begin(), text.end(), IsIdentifierChar);
 }
 
 }  // namespace

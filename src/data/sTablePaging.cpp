@@ -138,14 +138,10 @@ bool TsCustomTable::Fetch(const ReadRequest& request)
     if (request.start != ReadStart::First) {
         // The comparison is made for this key: a NULL in it is compared
         // with "is null" rather than bound.
-        QList<tsql::KeyColumn> keys;
+        const QList<tsql::KeyColumn> keys = m_keyColumns->mid(0, request.key.size());
         QList<bool> nulls;
-        for (int i = 0; i < request.key.size() && i < m_orderFields.size(); ++i) {
-            const OrderField& field = m_orderFields[i];
-            keys.append({tsql::Name(field.name, tsql::NameKind::OrderField), field.descending,
-                         m_fieldNullable.value(FieldDefs().IndexOf(field.name), true)});
-            nulls << (!request.key[i].isValid() || request.key[i].isNull());
-        }
+        for (const QVariant& value : request.key)
+            nulls << (!value.isValid() || value.isNull());
         m_boundPrefix = request.locate ? QStringLiteral("L$O$") : QStringLiteral("P$O$");
         const tsql::KeyBound bound =
             request.start == ReadStart::After ? tsql::KeyBound::After : tsql::KeyBound::AtOrAfter;

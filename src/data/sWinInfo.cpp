@@ -18,11 +18,16 @@ QString withSlash(QString folder)
 QString GetWinDir(int kind)
 {
     switch (kind) {
-    case wdWindows: return QStringLiteral("/etc/");
-    case wdTemp: return withSlash(QDir::tempPath());
-    case wdSystem: return QStringLiteral("/usr/lib/");
-    case wdCurrent: return withSlash(QDir::currentPath());
-    default: return QString();
+    case wdWindows:
+        return QStringLiteral("/etc/");
+    case wdTemp:
+        return withSlash(QDir::tempPath());
+    case wdSystem:
+        return QStringLiteral("/usr/lib/");
+    case wdCurrent:
+        return withSlash(QDir::currentPath());
+    default:
+        return QString();
     }
 }
 
@@ -33,8 +38,8 @@ void GetWinVersion(TWinVersion_Info& info)
     info.Edition = QSysInfo::kernelType();
     info.ServicePack = QSysInfo::kernelVersion();
     // "6.1.0-13-amd64": major, minor, build.
-    QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"))
-                                    .match(info.ServicePack);
+    QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?")).match(info.ServicePack);
     if (m.hasMatch()) {
         info.Major = m.captured(1).toInt();
         info.Minor = m.captured(2).toInt();
@@ -42,7 +47,10 @@ void GetWinVersion(TWinVersion_Info& info)
     }
 }
 
-QString GetComputerName() { return QSysInfo::machineHostName(); }
+QString GetComputerName()
+{
+    return QSysInfo::machineHostName();
+}
 
 QString GetTerminalClientName(const QString& server, int sessionId)
 {

@@ -21,11 +21,11 @@ struct TWinVersion_Info {
     enum Suite { suiteBackOffice = 1, suiteDomainController = 2, suiteTerminalServices = 4 };
 
     Platform PlatformKind = Unknown;
-    QString Edition;        // the kernel's name, e.g. "linux"
+    QString Edition;  // the kernel's name, e.g. "linux"
     int Major = 0;
     int Minor = 0;
     int Build = 0;
-    QString ServicePack;    // the kernel's full version text
+    QString ServicePack;  // the kernel's full version text
     int SuiteFlags = 0;
 
     bool TerminalServices() const { return (SuiteFlags & suiteTerminalServices) != 0; }

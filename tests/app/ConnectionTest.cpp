@@ -260,6 +260,48 @@ TEST_F(Connection, JobTableHoldsOneRowPerCopyOfTheLastConnectedSection)
     form.CloseConnections();
 }
 
+TEST_F(Connection, LinesAskingForTooManyCopiesAreLoggedAndSkipped)
+{
+    testdb::TestDatabase db;
+    QTemporaryDir dir;
+    ServerForm form;
+    const auto skipped = [](const QByteArray& copies, const QByteArray& beleg) {
+        return "Zu viele Kopien (" + copies +
+               ", h\xF6"
+               "chstens 999): Beleg " +
+               beleg +
+               " wurde \xFC"
+               "bersprungen.\r\n";
+    };
+    ds::MemTable& t = *form.TA_Belegdruck_intern;
+    // Just above the limit first: without a limit this job still ends.
+    form.FJobLines = {"[A]",
+                      "Datenpfad=" + db.path(),
+                      "ErrorFilename=" + dir.filePath("job.log"),
+                      "BELEG_1=R|RE|1|999",
+                      "BELEG_2=L|LS|2|1000",
+                      "BELEG_3=R|RE|3|2"};
+    form.RunPrintJobs();
+    ASSERT_EQ(testsupport::readFile(dir.filePath("job.log")), "\r\n[A]\r\n" + skipped("1000", "L/LS/2"));
+    EXPECT_EQ(t.RecordCount(), 999 + 2);
+    t.Last();
+    EXPECT_EQ(t.FieldByName("BelegNr").AsInteger(), 3);
+    EXPECT_EQ(t.FieldByName("Kopie").AsInteger(), 2);
+
+    // Numbers that would fill the memory; the reading stops before an overflow.
+    form.FJobLines = {"[A]",
+                      "Datenpfad=" + db.path(),
+                      "ErrorFilename=" + dir.filePath("job.log"),
+                      "BELEG_1=R|RE|1|2147483647",
+                      "BELEG_2=R|RE|2|99999999999999999999",
+                      "BELEG_3=R|RE|3"};
+    form.RunPrintJobs();
+    EXPECT_EQ(testsupport::readFile(dir.filePath("job.log")),
+              "\r\n[A]\r\n" + skipped("2147483647", "R/RE/1") + skipped("999999999", "R/RE/2"));
+    EXPECT_EQ(t.RecordCount(), 1);
+    form.CloseConnections();
+}
+
 TEST(ConnectionIndicator, EmbeddedDatabaseAndIndicatorStates)
 {
     QTemporaryDir dir;

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using testsupport::readFile;
@@ -46,6 +48,32 @@ TEST(ErrorLog, MessagesGroupUnderTheirExactHeader)
                                                      longHeader.left(50).toLatin1() + "\r\nlang 2\r\n");
 }
 
+// Adding an entry costs the same however many headers the table holds
+// already: eight times the entries take about eight times as long (a search
+// through the table for each one made it about 64 times). Processor time of
+// this thread, the best of three runs, so a busy machine does not count.
+TEST(ErrorLog, AddingEntriesGrowsLinearly)
+{
+    QTemporaryDir dir;
+    const auto seconds = [&dir](int count) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            JobForm form(dir.path(), {});
+            timespec start{}, end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+            for (int i = 0; i < count; ++i)
+                form.AddError(QString("[Abschnitt %1]").arg(i), "Datenbankverbindung ist fehlgeschlagen!");
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            EXPECT_EQ(form.TA_Errors->RecordCount(), count);
+            best = std::min(best, double(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
+        }
+        return best;
+    };
+    const double few = seconds(1000);
+    const double many = seconds(8000);
+    EXPECT_LT(many / few, 24.0) << "1000 entries: " << few << " s, 8000 entries: " << many << " s";
+}
+
 TEST(ErrorLog, LineBreaksOfAnyKindAndTheCodePage)
 {
     QTemporaryDir dir;
@@ -81,6 +109,15 @@ TEST(ErrorLog, JobsWithFailingSectionsWriteTheLog)
          "auftrag.log",
          "\r\n_XXX_\r\n" + FailedEntry.trimmed() + "\r\n" + FailedEntry + "\r\n[]\r\n" + FailedEntry},
         {"no section, no failure", {}, "FORMWERK.ER3", ""},
+        {"lines before the first header that only name the log do nothing",
+         {"ErrorFilename=%DIR%/auftrag.log", "", "; Kommentar", "[A]", "BELEG_1=R"},
+         "auftrag.log",
+         "\r\n[A]\r\n" + FailedEntry},
+        {"a job of nothing but the log's name logs nothing", {"ErrorFilename=%DIR%/auftrag.log"}, "auftrag.log", ""},
+        {"lines before the first header with a data path are a section",
+         {"Datenpfad=", "[A]", "BELEG_1=R"},
+         "FORMWERK.ER3",
+         "\r\n_XXX_\r\n" + FailedEntry + "\r\n[A]\r\n" + FailedEntry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

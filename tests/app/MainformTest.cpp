@@ -61,18 +61,18 @@ void settle()
 
 struct StartCase {
     const char* name;
-    QStringList args;      // "%DIR%" stands for the test's temporary folder
-    const char* clipboard; // nullptr: leave the clipboard alone
+    QStringList args;       // "%DIR%" stands for the test's temporary folder
+    const char* clipboard;  // nullptr: leave the clipboard alone
     const char* reportPfad;
     const char* reportName;
     const char* datenpfad;
-    QStringList calls; // after the settings file's SetReportRoot
+    QStringList calls;  // after the settings file's SetReportRoot
     bool ends;
 };
 
 const char* const Settings = "; Einstellungen\nDatenpfad=/alt/firma.fdb\nREPORTPFAD=/alt/berichte\n";
 
-} // namespace
+}  // namespace
 
 TEST(Mainform, EveryStartModeSetsItsFieldsAndCallsItsParts)
 {
@@ -238,7 +238,8 @@ TEST(Mainform, UnreadableJobFileIsReportedAndTheJobModeStillEnds)
     RecordingMainform form(dir.path(), {dir.filePath("fehlt.PRN")});
     form.show();
     settle();
-    EXPECT_EQ(form.calls, QStringList({"CloseConnections"}));
+    // The job runs without lines, so that its log is written (with the reason).
+    EXPECT_EQ(form.calls, QStringList({"RunPrintJobs()", "CloseConnections"}));
     ASSERT_EQ(questions.messages().size(), 1u);
     EXPECT_EQ(questions.messages()[0].kind, sys::MessageKind::Error);
     EXPECT_TRUE(questions.messages()[0].text.contains("fehlt.PRN"));
@@ -279,7 +280,7 @@ TEST(Mainform, MissingSettingsFileChangesNothingAndIsCreatedAtClose)
     EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), "REPORTPFAD=/b/\n");
 }
 
-TEST(Mainform, FailingCloseStepSkipsSavingAndAnEarlyCloseSavesNothing)
+TEST(Mainform, FailingCloseOfTheConnectionsStillSavesAndAnEarlyCloseSavesNothing)
 {
     QTemporaryDir dir;
     const QByteArray before = "Datenpfad=/alt.fdb\n";
@@ -292,7 +293,8 @@ TEST(Mainform, FailingCloseStepSkipsSavingAndAnEarlyCloseSavesNothing)
         form.close();
         EXPECT_EQ(form.calls.last(), "CloseConnections");
     }
-    EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), before);
+    EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), "Datenpfad=/alt.fdb\nREPORTPFAD=/neu/\n");
+    writeFile(dir.filePath("RUVivoro.ini"), before);
 
     // Closed before start-up read the file (a signal right after the start):
     // nothing was loaded, so nothing may be wiped.

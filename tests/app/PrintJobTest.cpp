@@ -86,3 +86,22 @@ TEST(PrintJobText, DocumentLines)
         EXPECT_EQ(b.KZAusdruck, c.beleg.KZAusdruck);
     }
 }
+
+TEST(PrintJobText, SectionsThatOnlyHoldJobSettings)
+{
+    const struct {
+        QStringList lines;
+        bool settingsOnly;
+    } cases[] = {
+        {{"ErrorFilename=x.log"}, true},
+        {{"ErrorFilename=x.log", "", "ReportName=*.fr3"}, true},
+        {{""}, true},
+        {{"ErrorFilename=x.log", "Datenpfad=a.fdb"}, false},
+        {{"datenpfad="}, false},
+        {{"ErrorFilename=x.log", "  beleg_1=R"}, false},
+        {{"[A]", "ErrorFilename=x.log"}, false},
+        {{" [A]"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsJobSettingsOnly(c.lines), c.settingsOnly) << c.lines.join('|').toStdString();
+}

@@ -1,11 +1,14 @@
 // The real Formwerk program, copied into a folder of its own beside a
 // settings file: it ends with exit code 0 on SIGTERM and SIGINT and after a
 // job, and rewrites the settings file with its values, keeping other lines.
+#include "JobRun.h"
 #include "common/TestSupport.h"
+#include "testdb/TestDatabase.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -37,13 +40,13 @@ private:
     int fd;
 };
 
-} // namespace
+}  // namespace
 
 TEST(FormwerkProcess, EndsInOrderAndRewritesItsSettings)
 {
     const struct {
         const char* name;
-        int signalNumber; // 0: the program ends by itself
+        int signalNumber;  // 0: the program ends by itself
         QStringList args;
         QByteArray expected;
     } cases[] = {
@@ -90,5 +93,44 @@ TEST(FormwerkProcess, EndsInOrderAndRewritesItsSettings)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         EXPECT_EQ(readFile(dir.filePath("RUVivoro.ini")), c.expected);
+    }
+}
+
+// SIGTERM and SIGINT while database connections are open: a job that
+// connects the same company database section after section, through the
+// embedded engine and through the test server, gets the signal at moments
+// spread over its run. Every run must end with exit code 0, no crash, and
+// the settings file written (its report folder gets its trailing "/").
+TEST(FormwerkProcess, SignalsWhileConnectedEndCleanlyEveryTime)
+{
+    FW_REQUIRE_FB_SERVER();
+    testdb::TestDatabase db;
+    JobRun job;
+    const int runs = 20;
+    for (const testdb::Via via : {testdb::Via::Embedded, testdb::Via::Server}) {
+        const QByteArray name = db.name(via).toUtf8();
+        QByteArray text;
+        for (int i = 1; i <= 300; ++i)
+            text += "[S" + QByteArray::number(i) + "]\r\nDatenpfad=" + name + "\r\nBELEG_1=R|RE|" +
+                    QByteArray::number(i) + "|2\r\n";
+        writeFile(job.path("job.PRN"), text);
+        for (int run = 0; run < runs; ++run) {
+            const int signalNumber = run % 2 ? SIGINT : SIGTERM;
+            const int delay = 20 + run * 37 % 400;
+            SCOPED_TRACE((via == testdb::Via::Embedded ? "embedded, run " : "server, run ") + std::to_string(run) +
+                         ", signal after " + std::to_string(delay) + " ms");
+            writeFile(job.path("RUVivoro.ini"), "Datenpfad=/alt/firma.fdb\r\nAnderes=1\r\nREPORTPFAD=/berichte\r\n");
+            ReadWatch settingsRead(job.path("RUVivoro.ini"));
+            auto process = job.start({"job.PRN"});
+            ASSERT_TRUE(settingsRead.wait(20000));
+            QThread::msleep(delay);
+            ::kill(static_cast<pid_t>(process->processId()), signalNumber);
+            ASSERT_EQ(job.finish(*process, 30), 0) << job.stdErr.toStdString();
+            const QByteArray settings = readFile(job.path("RUVivoro.ini"));
+            // The path of the section that ran, or none when the signal cut its resolution short.
+            EXPECT_TRUE(settings == "Datenpfad=" + name + "\r\nAnderes=1\r\nREPORTPFAD=/berichte/\r\n" ||
+                        settings == "Anderes=1\r\nREPORTPFAD=/berichte/\r\n")
+                << settings.toStdString() << "\nstandard error: " << job.stdErr.toStdString();
+        }
     }
 }

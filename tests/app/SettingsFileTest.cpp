@@ -89,6 +89,21 @@ TEST(RuvivoroIni, WindowsFileKeepsItsCodePageLineEndsAndUntouchedBytes)
                                 "e=1\r\n"));
 }
 
+TEST(RuvivoroIni, EveryLineKeepsItsOwnLineEnd)
+{
+    IniFolder folder;
+    // Mixed line ends, as editors on either system leave them.
+    writeFile(folder.ini(), "a=1\r\nb=2\nDatenpfad=alt\r\nc=3\rREPORTPFAD=/weg/\nd=4");
+    TRuvivoroIni ini(folder.dir.path());
+    ini.Read();
+    ini.SetValue("Datenpfad", "neu");
+    ini.SetValue("REPORTPFAD", "");
+    ini.SetValue("Neu", "5");
+    ini.Write();
+    // New lines, and a last line that had none, get the file's usual CR LF.
+    EXPECT_EQ(readFile(folder.ini()), "a=1\r\nb=2\nDatenpfad=neu\r\nc=3\rd=4\r\nNeu=5\r\n");
+}
+
 TEST(RuvivoroIni, Utf8FileWithByteOrderMarkKeepsIt)
 {
     IniFolder folder;

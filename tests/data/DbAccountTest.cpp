@@ -17,13 +17,16 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath("system"));
         savedUser = qgetenv("ISC_USER");
         savedPassword = qgetenv("ISC_PASSWORD");
+        savedTimeout = qgetenv("FORMWERK_DB_TIMEOUT");
         qunsetenv("ISC_USER");
         qunsetenv("ISC_PASSWORD");
+        qunsetenv("FORMWERK_DB_TIMEOUT");
     }
     void TearDown() override
     {
         restore("ISC_USER", savedUser);
         restore("ISC_PASSWORD", savedPassword);
+        restore("FORMWERK_DB_TIMEOUT", savedTimeout);
     }
     static void restore(const char* name, const QByteArray& value)
     {
@@ -39,7 +42,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QByteArray savedUser, savedPassword;
+    QByteArray savedUser, savedPassword, savedTimeout;
 };
 
 }  // namespace
@@ -62,4 +65,34 @@ TEST_F(AccountTest, EnvironmentThenSettingsThenShippedDefaults)
     account = DatabaseAccount();
     EXPECT_EQ(account.UserName, "ALLE") << "an empty variable counts as not set";
     EXPECT_EQ(account.Password, "aus-der-umgebung");
+}
+
+TEST_F(AccountTest, ConnectTimeoutFromTheEnvironmentOrTheSettingsWithinLimits)
+{
+    const struct {
+        const char* name;
+        const char* variable;  // nullptr: not set
+        const char* setting;   // nullptr: not stored
+        int seconds;
+    } cases[] = {
+        {"nothing given", nullptr, nullptr, DefaultConnectTimeout},
+        {"the settings store", nullptr, "25", 25},
+        {"the environment first", " 3 ", "25", 3},
+        {"zero counts as not given", "0", "25", 25},
+        {"more than an hour counts as not given", "3601", nullptr, DefaultConnectTimeout},
+        {"no number", "lang", "kurz", DefaultConnectTimeout},
+        {"the largest", "3600", nullptr, 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore("FORMWERK_DB_TIMEOUT", c.variable ? QByteArray(c.variable) : QByteArray());
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ZAM", "Formwerk");
+            if (c.setting)
+                settings.setValue("Datenbank/Wartezeit", c.setting);
+            else
+                settings.remove("Datenbank/Wartezeit");
+        }
+        EXPECT_EQ(DatabaseConnectTimeout(), c.seconds);
+    }
 }

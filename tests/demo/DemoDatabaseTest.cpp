@@ -1,11 +1,15 @@
 // The demo company database: its objects and the generated rows.
 #include "ScriptRunner.h"
+#include "common/TestSupport.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "testdb/TestDatabase.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,27 +47,34 @@ TEST_F(DemoDatabase, GeneratedRowsOfTheSmallSize)
     EXPECT_EQ(row(QStringLiteral("select count(*) from KUNDEN where SATZART = \"L\"")).value(0), size.suppliers);
     EXPECT_EQ(row(QStringLiteral("select count(*) from ARTIKEL")).value(0), size.articles);
     EXPECT_EQ(row(QStringLiteral("select count(*) from BELEG")).value(0), size.documents);
-    QVariantList positions = row(QStringLiteral("select count(*), max(POS), count(distinct BELEGTYP || BELEGNR) from BELEGPOS"));
+    QVariantList positions =
+        row(QStringLiteral("select count(*), max(POS), count(distinct BELEGTYP || BELEGNR) from BELEGPOS"));
     EXPECT_GE(positions.value(0).toInt(), size.documents);
     EXPECT_LE(positions.value(1).toInt(), size.maxPositions);
     EXPECT_EQ(positions.value(2), size.documents);
     // Every position belongs to a document, and its sum is the document's net amount.
-    EXPECT_EQ(row(QStringLiteral("select count(*) from BELEG b where abs(b.NETTO - (select sum(p.BETRAG) from BELEGPOS p "
-                                 "where p.BELEGTYP = b.BELEGTYP and p.BELEGART = b.BELEGART and p.BELEGNR = b.BELEGNR)) "
-                                 "> 0.011")).value(0),
-              0);
+    EXPECT_EQ(
+        row(QStringLiteral("select count(*) from BELEG b where abs(b.NETTO - (select sum(p.BETRAG) from BELEGPOS p "
+                           "where p.BELEGTYP = b.BELEGTYP and p.BELEGART = b.BELEGART and p.BELEGNR = b.BELEGNR)) "
+                           "> 0.011"))
+            .value(0),
+        0);
     EXPECT_EQ(row(QStringLiteral("select count(*) from KUNDEN where CREATEBED is null or CREATEDATUM is null "
-                                 "or AENDDATUM < CREATEDATUM")).value(0),
+                                 "or AENDDATUM < CREATEDATUM"))
+                  .value(0),
               0);
     EXPECT_GT(row(QStringLiteral("select count(*) from KUNDEN where NAME containing \"ü\" or ORT containing \"ü\" "
-                                 "or STRASSE containing \"ß\"")).value(0).toInt(),
+                                 "or STRASSE containing \"ß\""))
+                  .value(0)
+                  .toInt(),
               0);
 }
 
 TEST_F(DemoDatabase, CountersFollowTheGeneratedNumbers)
 {
-    EXPECT_EQ(row(QStringLiteral("select W3, F2 from ZAMDEF where Satzart = \"TI\" and Ind1 = \"KUNDEN\" and ind2 = \"K\"")),
-              (QVariantList{QStringLiteral("10040"), QStringLiteral("NR")}));
+    EXPECT_EQ(
+        row(QStringLiteral("select W3, F2 from ZAMDEF where Satzart = \"TI\" and Ind1 = \"KUNDEN\" and ind2 = \"K\"")),
+        (QVariantList{QStringLiteral("10040"), QStringLiteral("NR")}));
     EXPECT_EQ(row(QStringLiteral("select max(NR) from KUNDEN where SATZART = \"L\"")).value(0), 70010);
     EXPECT_EQ(row(QStringLiteral("select W3 from ZAMDEF where Satzart = \"TI\" and Ind1 = \"ARTIKEL\"")).value(0),
               QStringLiteral("100030"));
@@ -86,7 +97,8 @@ TEST_F(DemoDatabase, TablesHaveUniqueAscendingIndexesAndNoPrimaryKeys)
                                   QStringLiteral("BELEGPOS.BELEGPOS_NR"), QStringLiteral("KUNDEN.KUNDEN_NR"),
                                   QStringLiteral("LOCKING.LOCKING_KEY"), QStringLiteral("ZAMDEF.ZAMDEF_KEY")}));
     EXPECT_EQ(row(QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE = "
-                                 "\"PRIMARY KEY\"")).value(0),
+                                 "\"PRIMARY KEY\""))
+                  .value(0),
               0);
 }
 
@@ -111,16 +123,15 @@ TEST_F(DemoDatabase, LockProcedureSignature)
 
 TEST(ScriptRunner, SplitsLikeIsql)
 {
-    const QString script = QStringLiteral(
-        "SET SQL DIALECT 1;\n"
-        "/* a ; in a comment */ create table A (X varchar(5) default \";\");\n"
-        "-- line comment ;\n"
-        "insert into A values ('it''s;');\n"
-        "SET TERM ^ ;\n"
-        "create procedure P as begin\n  exit;\nend^\n"
-        "SET TERM ; ^\n"
-        "commit;\n"
-        "select 1 from A");
+    const QString script = QStringLiteral("SET SQL DIALECT 1;\n"
+                                          "/* a ; in a comment */ create table A (X varchar(5) default \";\");\n"
+                                          "-- line comment ;\n"
+                                          "insert into A values ('it''s;');\n"
+                                          "SET TERM ^ ;\n"
+                                          "create procedure P as begin\n  exit;\nend^\n"
+                                          "SET TERM ; ^\n"
+                                          "commit;\n"
+                                          "select 1 from A");
     QList<demo::ScriptStatement> statements = demo::splitScript(script);
     ASSERT_EQ(statements.size(), 6);
     EXPECT_EQ(statements[0].text, QStringLiteral("SET SQL DIALECT 1"));
@@ -138,13 +149,26 @@ TEST(ScriptRunner, ErrorsNameTheFileAndLine)
     testdb::TestDatabase db({demo::DemoSize::none(), false, 1});
     auto connection = db.connect();
     try {
+        // A "%2" in the file name stays as it is.
         demo::runScript(*connection, QStringLiteral("create table OK1 (A integer);\n\ncreate tabel BAD (A integer);"),
-                        QStringLiteral("broken.sql"));
+                        QStringLiteral("broken%2.sql"));
         FAIL() << "ran";
     } catch (const fb::Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("broken.sql:3: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("broken%2.sql:3: "))) << e.message().toStdString();
         EXPECT_EQ(e.sqlCode(), -104);
     }
+}
+
+// The generator creates the database under the name it is given, whatever
+// that name holds, and leaves no unfinished file behind.
+TEST(DemoTool, CreatesTheNamedFile)
+{
+    QTemporaryDir dir;
+    QProcess tool;
+    tool.start(testsupport::binDir() + "/formwerk-demodb", {"--size", "none", dir.filePath("pct%4x.fdb")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pct%4x.fdb"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/firebird/Connection.h"
 
+#include "platform/firebird/ServerWait.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Status.h"
 #include "platform/firebird/Transaction.h"
@@ -93,6 +94,8 @@ QByteArray Connection::buildDpb() const
     addByte(dpb, isc_dpb_sql_dialect, static_cast<char>(m_dialect));
     if (m_forcedWrites)
         addByte(dpb, isc_dpb_force_write, *m_forcedWrites ? 1 : 0);
+    if (m_connectTimeout > 0)
+        detail::appendInteger(dpb, isc_dpb_connect_timeout, m_connectTimeout);
     return dpb;
 }
 
@@ -105,8 +108,11 @@ void Connection::connect()
     QByteArray name = m_databaseName.toLocal8Bit();
     QByteArray dpb = buildDpb();
     detail::Status st;
-    isc_attach_database(st.vec(), static_cast<short>(name.size()), name.constData(), &m_handle,
-                        static_cast<short>(dpb.size()), dpb.constData());
+    {
+        const detail::ServerWait wait(m_databaseName);
+        isc_attach_database(st.vec(), static_cast<short>(name.size()), name.constData(), &m_handle,
+                            static_cast<short>(dpb.size()), dpb.constData());
+    }
     if (st.failed()) {
         m_handle = 0;
         st.check();
@@ -140,10 +146,12 @@ void Connection::createDatabase(int pageSize)
 {
     if (isConnected())
         throw Error(QStringLiteral("createDatabase needs a closed connection"));
-    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET %5")
-                      .arg(quoteLiteral(m_databaseName), quoteLiteral(m_userName), quoteLiteral(m_password))
-                      .arg(pageSize)
-                      .arg(m_characterSet);
+    // Put together in one piece: a chain of arg() calls would read a "%4"
+    // inside a file name or password as the next placeholder.
+    const QString sql = QStringLiteral("CREATE DATABASE ") + quoteLiteral(m_databaseName) + QStringLiteral(" USER ") +
+                        quoteLiteral(m_userName) + QStringLiteral(" PASSWORD ") + quoteLiteral(m_password) +
+                        QStringLiteral(" PAGE_SIZE ") + QString::number(pageSize) +
+                        QStringLiteral(" DEFAULT CHARACTER SET ") + m_characterSet;
     QByteArray text = sql.toLocal8Bit();
     unsigned int transaction = 0;
     detail::Status st;
@@ -175,7 +183,7 @@ void Connection::executeImmediate(Transaction& transaction, const QString& sql)
     requireConnected();
     transaction.requireActive();
     transaction.touch();
-    QByteArray text = m_codec.encode(sql);
+    QByteArray text = m_codec.encodeStatement(sql);
     detail::Status st;
     isc_dsql_execute_immediate(st.vec(), &m_handle, transaction.handlePtr(), 0, text.constData(),
                                static_cast<unsigned short>(m_dialect), nullptr);

@@ -49,6 +49,12 @@ public:
     // When set, the attachment switches the database's forced writes on or
     // off (owner or SYSDBA only). Test and demo databases run without.
     void setForcedWrites(std::optional<bool> on) { m_forcedWrites = on; }
+    // How long connect() waits for a server's answer to the connection
+    // request, in seconds (0: the client library's ConnectionTimeout, 180 s
+    // unless configured). A server that does not answer in time gives
+    // fb::Error; abortServerWait() (ServerWait.h) ends the wait at once.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int connectTimeout() const { return m_connectTimeout; }
 
     // Applies FIBPlus-style parameter lines ("lc_ctype=WIN1252",
     // "user_name=...", "password=...", "sql_role_name=...", "sql_dialect=3");
@@ -97,6 +103,7 @@ private:
     QString m_characterSet = QStringLiteral("WIN1252");
     int m_dialect = 1;
     std::optional<bool> m_forcedWrites;
+    int m_connectTimeout = 0;
     Codec m_codec;
     unsigned int m_handle = 0;
     std::vector<Transaction*> m_transactions;

@@ -1,6 +1,7 @@
 #include "platform/firebird/ServiceManager.h"
 
 #include "platform/firebird/Error.h"
+#include "platform/firebird/ServerWait.h"
 #include "platform/firebird/Status.h"
 
 #include <algorithm>
@@ -27,9 +28,14 @@ void ServiceManager::attach()
     spb.append(char(isc_spb_current_version));
     detail::appendParameter(spb, isc_spb_user_name, m_userName.toUtf8());
     detail::appendParameter(spb, isc_spb_password, m_password.toUtf8());
+    if (m_connectTimeout > 0)
+        detail::appendInteger(spb, isc_spb_connect_timeout, m_connectTimeout);
     detail::Status st;
-    isc_service_attach(st.vec(), static_cast<unsigned short>(name.size()), name.constData(), &m_handle,
-                       static_cast<unsigned short>(spb.size()), spb.constData());
+    {
+        const detail::ServerWait wait(QString::fromLocal8Bit(name));
+        isc_service_attach(st.vec(), static_cast<unsigned short>(name.size()), name.constData(), &m_handle,
+                           static_cast<unsigned short>(spb.size()), spb.constData());
+    }
     if (st.failed()) {
         m_handle = 0;
         st.check();

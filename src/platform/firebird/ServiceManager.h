@@ -27,6 +27,9 @@ public:
     void setUserName(const QString& name) { m_userName = name; }
     QString userName() const { return m_userName; }
     void setPassword(const QString& password) { m_password = password; }
+    // How long attach() waits for the server's answer, in seconds (0: the
+    // client library's ConnectionTimeout); as Connection::setConnectTimeout.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
 
     void attach();
     void detach();
@@ -43,6 +46,7 @@ private:
     QString m_serverName;
     QString m_userName = QStringLiteral("SYSDBA");
     QString m_password;
+    int m_connectTimeout = 0;
     unsigned int m_handle = 0;
 };
 

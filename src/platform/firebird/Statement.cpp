@@ -132,7 +132,13 @@ void Statement::prepare(const QString& sql)
         st.check();
     }
     m_impl->handle = handle;
-    QByteArray text = m_connection->codec().encode(m_impl->scanned.sql);
+    QByteArray text;
+    try {
+        text = m_connection->codec().encodeStatement(m_impl->scanned.sql);
+    } catch (const Error&) {
+        m_connection->codec().encodeStatement(sql);  // the message shows the text as the caller wrote it
+        throw;
+    }
     Sqlda& out = m_impl->out;
     isc_dsql_prepare(st.vec(), m_transaction->handlePtr(), &m_impl->handle, 0, text.constData(),
                      static_cast<unsigned short>(m_connection->dialect()), out.get());

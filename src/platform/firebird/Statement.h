@@ -14,9 +14,11 @@
 // parameter's SQL type: a text goes to a CHAR/VARCHAR/BLOB parameter through
 // the connection's Codec; a number (or a QDateTime/QDate/QTime, or a TDateTime
 // double) to a date-time parameter becomes that date and time; texts given to
-// number or date parameters are converted by the server with its own rules;
-// an invalid (null) QVariant and setNull() make the parameter null. A
-// parameter that was never assigned is null. Parameter values are kept across
+// number or date parameters are converted by the server with its own rules.
+// A text with a character the connection's character set cannot hold throws
+// fb::Error naming the parameter and leaves the parameter as it was. An
+// invalid (null) QVariant and setNull() make the parameter null. A parameter
+// that was never assigned is null. Parameter values are kept across
 // executions until changed or clearParams(). With setParamCheck(false) the
 // text is prepared as it is (for PSQL bodies whose ":variables" are not
 // parameters).
@@ -117,7 +119,8 @@ public:
     bool paramCheck() const { return m_paramCheck; }
 
     // Prepares the text (the transaction must be active). A new text drops
-    // the old parameters and columns.
+    // the old parameters and columns. A character the connection's character
+    // set cannot hold (in a literal) throws fb::Error and prepares nothing.
     void prepare(const QString& sql);
     bool isPrepared() const;
     QString sql() const { return m_sql; }

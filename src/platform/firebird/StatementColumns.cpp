@@ -245,7 +245,7 @@ QByteArray Statement::asBytes(int index) const
             throw Error(QStringLiteral("statement has no transaction"));
         m_transaction->requireActive();
         return Blob::read(*m_connection, *m_transaction, blobId(index));
-    default: return m_connection->codec().encode(asString(index));
+    default: return asString(index).toLatin1();  // a number, date or truth value: ASCII
     }
 }
 

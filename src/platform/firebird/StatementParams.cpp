@@ -21,8 +21,7 @@ struct Sent {
     short scale = 0;
 };
 
-template <typename T>
-void store(InputSlot& slot, const T& value, Sent sent)
+template <typename T> void store(InputSlot& slot, const T& value, Sent sent)
 {
     slot.data.resize(std::max<size_t>(sizeof value, 8));
     std::memcpy(slot.data.data(), &value, sizeof value);
@@ -35,7 +34,8 @@ void store(InputSlot& slot, const T& value, Sent sent)
 void storeText(InputSlot& slot, const QByteArray& bytes, const QString& name)
 {
     if (bytes.size() > 32767)
-        throw Error(QStringLiteral("value of parameter \"%1\" is too long (%2 bytes)").arg(name).arg(bytes.size()));
+        throw Error(QStringLiteral("value of parameter \"%1\" is too long (%2 bytes)")
+                        .arg(name, QString::number(bytes.size())));
     slot.data.assign(bytes.constData(), bytes.constData() + bytes.size());
     slot.data.resize(std::max<size_t>(slot.data.size(), 8));
     slot.sendType = SQL_TEXT;
@@ -55,8 +55,14 @@ void storeBlob(InputSlot& slot, const QByteArray& bytes)
     slot.indicator = 0;
 }
 
-bool isDateType(int type) { return type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME; }
-bool isTextType(int type) { return type == SQL_TEXT || type == SQL_VARYING; }
+bool isDateType(int type)
+{
+    return type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME;
+}
+bool isTextType(int type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
 
 void storeDateTime(InputSlot& slot, TDateTime value)
 {
@@ -65,18 +71,27 @@ void storeDateTime(InputSlot& slot, TDateTime value)
         throw Error(QStringLiteral("%1 is no date-time value").arg(value));
     ISC_TIMESTAMP ts = detail::toTimestamp(value);
     switch (slot.describedType) {
-    case SQL_TYPE_DATE: store(slot, ts.timestamp_date, {SQL_TYPE_DATE, sizeof(ISC_DATE)}); break;
-    case SQL_TYPE_TIME: store(slot, ts.timestamp_time, {SQL_TYPE_TIME, sizeof(ISC_TIME)}); break;
-    default: store(slot, ts, {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)}); break;
+    case SQL_TYPE_DATE:
+        store(slot, ts.timestamp_date, {SQL_TYPE_DATE, sizeof(ISC_DATE)});
+        break;
+    case SQL_TYPE_TIME:
+        store(slot, ts.timestamp_time, {SQL_TYPE_TIME, sizeof(ISC_TIME)});
+        break;
+    default:
+        store(slot, ts, {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)});
+        break;
     }
 }
 
 QString dateTimeText(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    default: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    default:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     }
 }
 
@@ -95,7 +110,7 @@ void storeNumber(InputSlot& slot, const QVariant& value, bool integral, const Co
         storeDateTime(slot, value.toDouble());
     } else if (isTextType(target) || target == SQL_BLOB) {
         QString text = integral ? QString::number(value.toLongLong()) : QString::number(value.toDouble(), 'g', 15);
-        storeString(slot, codec.encode(text), name);
+        storeString(slot, codec.encode(text, name), name);
     } else if (target == SQL_BOOLEAN) {
         store(slot, static_cast<char>(value.toDouble() != 0), {SQL_BOOLEAN, 1});
     } else if (integral) {
@@ -132,14 +147,18 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
         if (isDateType(slot.describedType))
             storeDateTime(slot, sys::dateTimeOfVariant(value));
         else if (isTextType(slot.describedType) || slot.describedType == SQL_BLOB)
-            storeString(slot, codec.encode(dateTimeText(value)), name);
+            storeString(slot, codec.encode(dateTimeText(value), name), name);
         else
             store(slot, sys::dateTimeOfVariant(value), {SQL_DOUBLE, sizeof(double)});
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::QString: storeString(slot, codec.encode(value.toString()), name); return;
-    case QMetaType::QByteArray: storeString(slot, value.toByteArray(), name); return;
+    case QMetaType::QString:
+        storeString(slot, codec.encode(value.toString(), name), name);
+        return;
+    case QMetaType::QByteArray:
+        storeString(slot, value.toByteArray(), name);
+        return;
     case QMetaType::Bool:
         if (slot.describedType == SQL_BOOLEAN)
             store(slot, static_cast<char>(value.toBool()), {SQL_BOOLEAN, 1});
@@ -149,7 +168,7 @@ void assignInput(InputSlot& slot, const QVariant& value, const Codec& codec, con
     default:
         // QChar and char among them: a character is text.
         if (value.canConvert<QString>()) {
-            storeString(slot, codec.encode(value.toString()), name);
+            storeString(slot, codec.encode(value.toString(), name), name);
             return;
         }
         throw Error(QStringLiteral("a value of type %1 cannot be assigned to parameter \"%2\"")
@@ -203,7 +222,10 @@ int Param::sqlType() const
     return m_statement->m_impl->inputs[m_positions.front()].describedType;
 }
 
-void Param::setValue(const QVariant& value) { m_statement->assign(*this, value); }
+void Param::setValue(const QVariant& value)
+{
+    m_statement->assign(*this, value);
+}
 
 void Param::setDateTime(TDateTime value)
 {
@@ -212,8 +234,17 @@ void Param::setDateTime(TDateTime value)
 
 void Statement::assign(Param& param, const QVariant& value)
 {
-    for (int position : param.m_positions)
-        assignInput(m_impl->inputs[position], value, m_connection->codec(), param.m_name);
+    const Codec& codec = m_connection->codec();
+    try {
+        for (int position : param.m_positions)
+            assignInput(m_impl->inputs[position], value, codec, param.m_name);
+    } catch (const Error&) {
+        // A value that cannot be sent leaves the parameter as it was, also
+        // where it occurs more than once; the old value was sent before.
+        for (int position : param.m_positions)
+            assignInput(m_impl->inputs[position], param.m_value, codec, param.m_name);
+        throw;
+    }
     param.m_value = value;
 }
 

@@ -59,6 +59,14 @@ void appendParameter(QByteArray& block, char tag, const QByteArray& value)
     block.append(value);
 }
 
+void appendInteger(QByteArray& block, char tag, int value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((static_cast<unsigned int>(value) >> (8 * i)) & 0xFF);
+    appendParameter(block, tag, bytes);
+}
+
 long infoInteger(const char* buffer, char item, long fallback)
 {
     if (buffer[0] != item)

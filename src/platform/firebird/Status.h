@@ -27,6 +27,8 @@ private:
 // Parameter blocks (DPB, SPB): a tag followed by a counted string.
 // Throws fb::Error when the value is longer than 255 bytes.
 void appendParameter(QByteArray& block, char tag, const QByteArray& value);
+// The same for a 4-byte integer (little-endian, as the client library reads it).
+void appendInteger(QByteArray& block, char tag, int value);
 
 // Reads the integer of `item` from an info answer (isc_dsql_sql_info,
 // isc_blob_info, ...) that starts with that item; `fallback` otherwise.

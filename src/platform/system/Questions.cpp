@@ -1,6 +1,7 @@
 #include "platform/system/Questions.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -12,11 +13,16 @@ Questions* g_explicit = nullptr;
 QString kindName(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Warnung");
-    case MessageKind::Error: return QStringLiteral("Fehler");
-    case MessageKind::Information: return QStringLiteral("Information");
-    case MessageKind::Confirmation: return QStringLiteral("Bestätigung");
-    case MessageKind::Custom: break;
+    case MessageKind::Warning:
+        return QStringLiteral("Warnung");
+    case MessageKind::Error:
+        return QStringLiteral("Fehler");
+    case MessageKind::Information:
+        return QStringLiteral("Information");
+    case MessageKind::Confirmation:
+        return QStringLiteral("Bestätigung");
+    case MessageKind::Custom:
+        break;
     }
     return QStringLiteral("Meldung");
 }
@@ -33,19 +39,39 @@ void writeStdErr(const QString& text)
 QString modalResultName(int modalResult)
 {
     switch (modalResult) {
-    case mrOk: return QStringLiteral("OK");
-    case mrCancel: return QStringLiteral("Abbrechen");
-    case mrAbort: return QStringLiteral("Abbruch");
-    case mrRetry: return QStringLiteral("Wiederholen");
-    case mrIgnore: return QStringLiteral("Ignorieren");
-    case mrYes: return QStringLiteral("Ja");
-    case mrNo: return QStringLiteral("Nein");
-    case mrAll: return QStringLiteral("Alle");
-    default: return QStringLiteral("-");
+    case mrOk:
+        return QStringLiteral("OK");
+    case mrCancel:
+        return QStringLiteral("Abbrechen");
+    case mrAbort:
+        return QStringLiteral("Abbruch");
+    case mrRetry:
+        return QStringLiteral("Wiederholen");
+    case mrIgnore:
+        return QStringLiteral("Ignorieren");
+    case mrYes:
+        return QStringLiteral("Ja");
+    case mrNo:
+        return QStringLiteral("Nein");
+    case mrAll:
+        return QStringLiteral("Alle");
+    default:
+        return QStringLiteral("-");
     }
 }
 
-bool unattended() { return qEnvironmentVariable("FORMWERK_UNATTENDED") == QLatin1String("1"); }
+bool unattended()
+{
+    if (qEnvironmentVariable("FORMWERK_UNATTENDED") == QLatin1String("1"))
+        return true;
+    // A platform that shows no window cannot ask anybody: a box there would
+    // wait for ever.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    }
+    return false;
+}
 
 Questions& questions()
 {
@@ -58,22 +84,25 @@ Questions& questions()
     return dialogAnswerer;
 }
 
-void setQuestions(Questions* answerer) { g_explicit = answerer; }
+void setQuestions(Questions* answerer)
+{
+    g_explicit = answerer;
+}
 
 // --- unattended -------------------------------------------------------------
 
 int UnattendedQuestions::message(const Message& message)
 {
-    writeStdErr(QStringLiteral("[%1] %2: %3 -> %4")
-                    .arg(kindName(message.kind), message.caption, message.text,
-                         modalResultName(message.defaultButton)));
+    writeStdErr(
+        QStringLiteral("[%1] %2: %3 -> %4")
+            .arg(kindName(message.kind), message.caption, message.text, modalResultName(message.defaultButton)));
     return message.defaultButton;
 }
 
 bool UnattendedQuestions::login(LoginRequest& request)
 {
-    writeStdErr(QStringLiteral("[Anmeldung] %1: no login possible without a user -> cancelled")
-                    .arg(request.databaseName));
+    writeStdErr(
+        QStringLiteral("[Anmeldung] %1: no login possible without a user -> cancelled").arg(request.databaseName));
     return false;
 }
 
@@ -85,9 +114,15 @@ bool UnattendedQuestions::fileName(FileRequest& request)
 
 // --- scripted ---------------------------------------------------------------
 
-ScriptedQuestions::ScriptedQuestions() : m_previous(g_explicit) { g_explicit = this; }
+ScriptedQuestions::ScriptedQuestions() : m_previous(g_explicit)
+{
+    g_explicit = this;
+}
 
-ScriptedQuestions::~ScriptedQuestions() { g_explicit = m_previous; }
+ScriptedQuestions::~ScriptedQuestions()
+{
+    g_explicit = m_previous;
+}
 
 void ScriptedQuestions::clear()
 {

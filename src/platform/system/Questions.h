@@ -6,7 +6,8 @@
 // Three answerers:
 //  - DialogQuestions: real Qt dialogs (the interactive program);
 //  - UnattendedQuestions: no window; takes the default answer and writes the
-//    text to standard error (FORMWERK_UNATTENDED=1, or no GUI application);
+//    text to standard error (FORMWERK_UNATTENDED=1, a platform without
+//    windows such as offscreen, or no GUI application);
 //  - ScriptedQuestions: for tests; records every question and returns
 //    answers queued beforehand (the default answer when none is queued).
 //
@@ -39,24 +40,24 @@ struct Message {
     MessageKind kind = MessageKind::Information;
     QString caption;
     QString text;
-    QList<int> buttons;     // modal results in the order the dialog shows them
+    QList<int> buttons;        // modal results in the order the dialog shows them
     int defaultButton = mrOk;  // modal result of the default button
 };
 
 struct LoginRequest {
     QString caption;
     QString databaseName;
-    QString userName;       // in: proposed; out: entered
-    QString password;       // in: proposed; out: entered (never logged)
+    QString userName;  // in: proposed; out: entered
+    QString password;  // in: proposed; out: entered (never logged)
 };
 
 struct FileRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString caption;
-    QString filter;         // "Text (*.txt)|*.txt" pairs or Qt's "Text (*.txt);;All (*)"
+    QString filter;  // "Text (*.txt)|*.txt" pairs or Qt's "Text (*.txt);;All (*)"
     QString directory;
-    QString fileName;       // in: proposed; out: chosen
+    QString fileName;  // in: proposed; out: chosen
     QString defaultExtension;
 };
 
@@ -70,9 +71,11 @@ public:
 };
 
 // The answerer in use. Without one set explicitly: UnattendedQuestions when
-// FORMWERK_UNATTENDED=1 or no QApplication exists, else DialogQuestions.
+// unattended() or no QApplication exists, else DialogQuestions.
 Questions& questions();
 void setQuestions(Questions* answerer);  // not owned; nullptr restores the automatic choice
+// True with FORMWERK_UNATTENDED=1, and on a Qt platform that shows no window
+// (offscreen, minimal).
 bool unattended();
 
 class DialogQuestions : public Questions {
@@ -85,13 +88,13 @@ public:
 class UnattendedQuestions : public Questions {
 public:
     int message(const Message& message) override;
-    bool login(LoginRequest& request) override;  // counts as cancelled
+    bool login(LoginRequest& request) override;    // counts as cancelled
     bool fileName(FileRequest& request) override;  // counts as cancelled
 };
 
 class ScriptedQuestions : public Questions {
 public:
-    ScriptedQuestions();     // installs itself
+    ScriptedQuestions();            // installs itself
     ~ScriptedQuestions() override;  // restores the previous answerer
 
     struct LoginAnswer {

@@ -1,0 +1,86 @@
+// Files replaced through a temporary file: on a really full file system (a
+// small tmpfs filled to the last byte) the old content stays and the failure
+// is reported, whether the new content fails at a write or only at the flush
+// of Qt's write buffer.
+#include "platform/system/AtomicFile.h"
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool inPieces;  // through the writer form, many small writes
+        bool oldFile;
+    } cases[] = {
+        {"small content fails only at the flush", "Datenpfad=/neu/firma.fdb\r\n", false, true},
+        {"content larger than the write buffer fails at a write", QByteArray(100000, 'n'), false, true},
+        {"content written in pieces", QByteArray(40000, 'p'), true, true},
+        {"a new file leaves nothing behind", "neu\r\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SmallTmpfs disk(256 * 1024);
+        FW_REQUIRE_TMPFS(disk);
+        const QString target = disk.filePath("RUVivoro.ini");
+        if (c.oldFile)
+            writeFile(target, "Datenpfad=/alt/firma.fdb\r\n");
+        disk.fill();
+        try {
+            if (c.inPieces)
+                sys::writeFileAtomically(target, [&](QIODevice& device) {
+                    for (qsizetype i = 0; i < c.content.size(); i += 100)
+                        device.write(c.content.mid(i, 100));
+                });
+            else
+                sys::writeFileAtomically(target, c.content);
+            ADD_FAILURE() << "no error on a full disk";
+        } catch (const sys::FileWriteError& e) {
+            EXPECT_EQ(e.fileName(), target);
+            EXPECT_EQ(e.reason(), "No space left on device");
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      "Datei " + target + " kann nicht geschrieben werden: No space left on device");
+        }
+        if (c.oldFile)
+            EXPECT_EQ(readFile(target), "Datenpfad=/alt/firma.fdb\r\n");
+        else
+            EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), c.oldFile ? 2 : 1)
+            << "no temporary file stays: "
+            << QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+}
+
+TEST(AtomicFile, ReplacesKeepingPermissionsAndRefusesAMissingFolder)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("x.txt");
+    writeFile(target, "alt");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    sys::writeFileAtomically(target, QByteArray("neu"));
+    EXPECT_EQ(readFile(target), "neu");
+    const QFile::Permissions unixBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                        QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(target) & unixBits, QFile::ReadOwner | QFile::WriteOwner);
+
+    EXPECT_THROW(sys::writeFileAtomically(dir.filePath("fehlt/x.txt"), QByteArray("x")), sys::FileWriteError);
+    // A writer's own exception discards the new content and passes on.
+    EXPECT_THROW(sys::writeFileAtomically(target,
+                                          [](QIODevice& device) {
+                                              device.write("halb");
+                                              throw std::logic_error("abgebrochen");
+                                          }),
+                 std::logic_error);
+    EXPECT_EQ(readFile(target), "neu");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.txt"});
+}
