@@ -30,13 +30,13 @@ TSelNode& TSelNode::operator=(const TSelNode& other)
 
 TSelNode& TSelNode::operator=(TSelNode&& other) noexcept
 {
-    if (this != &other) {
-        ReleaseChildren();
-        Text = std::move(other.Text);
-        Descending = other.Descending;
-        Fixed = other.Fixed;
-        Children = std::move(other.Children);
-    }
+    // Taken first: other may be one of this node's own descendants.
+    TSelNode taken(std::move(other));
+    ReleaseChildren();
+    Text = std::move(taken.Text);
+    Descending = taken.Descending;
+    Fixed = taken.Fixed;
+    Children = std::move(taken.Children);
     return *this;
 }
 

@@ -67,7 +67,7 @@ TEST(SelTree, FindFirstSearchesInTreeOrderWithoutRegardToCase)
     EXPECT_EQ(tree.FindFirst("Sortierung"), nullptr);
 }
 
-TEST(SelTree, CopiesKeepEveryNodeAndMark)
+TEST(SelTree, CopiesAndAssignmentsKeepEveryNodeAndMark)
 {
     TSelTree tree = TSelTree::Load("Filter\r\n\tA = 1\r\n\t\tUND B = 2\r\n\t\t\tUND C = 3\r\n\t\tODER D = 4\r\n"
                                    "\tODER E = 5\r\nSortierung\r\n\tArtikel.Datum fallend\r\n",
@@ -83,6 +83,12 @@ TEST(SelTree, CopiesKeepEveryNodeAndMark)
     assigned = tree.Roots[0];
     EXPECT_EQ(assigned.Children.size(), 2u);
     EXPECT_EQ(assigned.Children[0].Children[0].Children[0].Text, "UND C = 3");
+
+    // A node may take over one of its own descendants.
+    assigned = std::move(assigned.Children[0].Children[0]);
+    EXPECT_EQ(assigned.Text, "UND B = 2");
+    ASSERT_EQ(assigned.Children.size(), 1u);
+    EXPECT_EQ(assigned.Children[0].Text, "UND C = 3");
 }
 
 // A tree far deeper than the translations take (they refuse it) is built,
