@@ -54,10 +54,19 @@ function(fw_test target)
     FORMWERK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${target} PRIVATE fw_testmain ${ARG_DEPS})
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  fw_test_properties(${target} LABELS ${ARG_LABELS} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# fw_test_properties(<test> LABELS <labels...> [ENVIRONMENT <VAR=value...>])
+# The labels and the environment every CTest test runs with: offscreen,
+# unattended, a private runtime folder, and the leak checker's suppressions
+# in sanitizer builds.
+function(fw_test_properties test)
+  cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   if(FORMWERK_SANITIZE)
     list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
   endif()
-  set_tests_properties(${target} PROPERTIES
+  set_tests_properties(${test} PROPERTIES
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FORMWERK_UNATTENDED=1;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${ARG_ENVIRONMENT}")
 endfunction()

@@ -6,6 +6,7 @@
 #include "app/DataPath.h"
 #include "app/PrintJob.h"
 #include "app/TextFile.h"
+#include "platform/system/Blanks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,10 @@ void check(bool condition)
 void checkSection(const QStringList& section, bool first)
 {
     check(!section.isEmpty());
-    const bool startsWithHeader = TrimBlanks(section.first()).startsWith(u'[');
+    const bool startsWithHeader = sys::trimBlanks(section.first()).startsWith(u'[');
     check(first || startsWithHeader);
     for (qsizetype i = 1; i < section.size(); ++i)
-        check(!TrimBlanks(section[i]).startsWith(u'['));
+        check(!sys::trimBlanks(section[i]).startsWith(u'['));
     const QString header = SectionHeader(section);
     check(header == NoSectionHeader || (header == section.first() && header.startsWith(u'[')));
 

@@ -70,7 +70,8 @@ struct Database {
     fb::Connection connection;
     std::unique_ptr<fb::Transaction> transaction;
 };
-Database* g_db = nullptr;
+// Destroyed at exit, which closes the connection and removes the folder.
+std::unique_ptr<Database> g_db;
 
 void fail(const char* what, const QString& detail)
 {
@@ -230,7 +231,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_db = new Database;
+    g_db = std::make_unique<Database>();
     g_db->connection.setDatabaseName(g_db->dir.filePath(QStringLiteral("demo.fdb")));
     g_db->connection.setPassword(QStringLiteral("fuzz"));
     demo::createCompanyDatabase(g_db->connection, demo::DemoSize::none());

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and sanitizers in build-fuzz and
 # runs each for FUZZ_SECONDS (default 60). New inputs collect in
 # build-fuzz/corpus/<target>, seeded from fuzz/corpus/<target>; a crash
-# leaves its input in build-fuzz/artifacts/ and makes the script fail.
+# leaves its input in build-fuzz/artifacts/, the other targets still run,
+# and the script fails at the end naming the targets with findings.
 # Usage: scripts/fuzz.sh [target...]   (default: every target)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,7 @@ else
 fi
 
 mkdir -p "$build/artifacts"
+findings=()
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
@@ -36,5 +38,9 @@ for target in "${targets[@]}"; do
   echo "== $target: ${seconds}s"
   QT_QPA_PLATFORM=offscreen FORMWERK_UNATTENDED=1 \
     "$build/bin/$target" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$target-" "$corpus" "${seeds[@]}"
+    -artifact_prefix="$build/artifacts/$target-" "$corpus" "${seeds[@]}" || findings+=("$target")
 done
+if (( ${#findings[@]} )); then
+  echo "findings in: ${findings[*]} (inputs in $build/artifacts/)" >&2
+  exit 1
+fi

@@ -105,21 +105,30 @@ bool isNamePart(const QString& part)
     return true;
 }
 
-// "A or B and (D or E) or C" over one list of sibling conditions.
+// "A or B and (D or E) or C" over the conditions below "Filter", in one pass
+// without recursion, so that the time grows with the size of the tree.
 template <typename Translate>
-QString translateList(const std::vector<TSelNode>& nodes, const QString& orWord, const QString& andWord,
-                      const Translate& translate)
+QString translateConditions(const TSelNode& filter, const QString& orWord, const QString& andWord,
+                            const Translate& translate)
 {
     QString result;
-    bool first = true;
-    for (const TSelNode& node : nodes) {
+    int open = 0;  // groups opened by andWord and not yet closed
+    VisitSelNodes(filter.Children, [&](const TSelNode& node, int depth, bool first) {
+        if (depth >= kMaxSelDepth)
+            throw ESelektionError(
+                QStringLiteral("Die Bedingungen sind zu tief verschachtelt (mehr als %1 Ebenen)").arg(kMaxSelDepth));
+        // Leaving groups: each level up closes one.
+        for (; open > depth; --open)
+            result += u')';
         if (!first)
             result += orWord;
-        first = false;
         result += translate(node.Text);
-        if (!node.Children.empty())
-            result += andWord + translateList(node.Children, orWord, andWord, translate) + u')';
-    }
+        if (!node.Children.empty()) {
+            result += andWord;
+            ++open;
+        }
+    });
+    result += QString(open, u')');
     return result;
 }
 
@@ -236,8 +245,8 @@ QString SQLWhere(const TSelTree& tree, const TSelFieldTypes& types)
     const TSelNode* filter = tree.FindFirst(TSelTree::FilterRoot);
     if (!filter)
         return QString();
-    return translateList(filter->Children, QStringLiteral(" or "), QStringLiteral(" and ("),
-                         [&](const QString& line) { return ConditionSQL(line, types); });
+    return translateConditions(*filter, QStringLiteral(" or "), QStringLiteral(" and ("),
+                               [&](const QString& line) { return ConditionSQL(line, types); });
 }
 
 QString TextWhere(const TSelTree& tree, const TSelFieldTypes& types)
@@ -245,8 +254,8 @@ QString TextWhere(const TSelTree& tree, const TSelFieldTypes& types)
     const TSelNode* filter = tree.FindFirst(TSelTree::FilterRoot);
     if (!filter)
         return QString();
-    return translateList(filter->Children, QStringLiteral(" oder "), QStringLiteral(" und ("),
-                         [&](const QString& line) { return ConditionText(line, types); });
+    return translateConditions(*filter, QStringLiteral(" oder "), QStringLiteral(" und ("),
+                               [&](const QString& line) { return ConditionText(line, types); });
 }
 
 QString SQLOrderBy(const TSelTree& tree)

@@ -5,6 +5,68 @@
 const QString TSelTree::FilterRoot = QStringLiteral("Filter");
 const QString TSelTree::SortRoot = QStringLiteral("Sortierung");
 
+TSelNode::TSelNode(const TSelNode& other) : TSelNode(other.CopyWithoutChildren())
+{
+    // Each copied node is filled after its siblings exist, so that the
+    // pointers to them stay valid.
+    std::vector<std::pair<const TSelNode*, TSelNode*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->Children.reserve(from->Children.size());
+        for (const TSelNode& child : from->Children)
+            to->Children.push_back(child.CopyWithoutChildren());
+        for (size_t i = 0; i < from->Children.size(); ++i)
+            pending.emplace_back(&from->Children[i], &to->Children[i]);
+    }
+}
+
+TSelNode& TSelNode::operator=(const TSelNode& other)
+{
+    if (this != &other)
+        *this = TSelNode(other);
+    return *this;
+}
+
+TSelNode& TSelNode::operator=(TSelNode&& other) noexcept
+{
+    // Taken first: other may be one of this node's own descendants.
+    TSelNode taken(std::move(other));
+    ReleaseChildren();
+    Text = std::move(taken.Text);
+    Descending = taken.Descending;
+    Fixed = taken.Fixed;
+    Children = std::move(taken.Children);
+    return *this;
+}
+
+TSelNode::~TSelNode()
+{
+    ReleaseChildren();
+}
+
+TSelNode TSelNode::CopyWithoutChildren() const
+{
+    TSelNode copy(Text);
+    copy.Descending = Descending;
+    copy.Fixed = Fixed;
+    return copy;
+}
+
+void TSelNode::ReleaseChildren() noexcept
+{
+    // The vector's own destruction would recurse once per level. Here every
+    // node is emptied of its children before it is destroyed.
+    std::vector<TSelNode> pending = std::move(Children);
+    Children.clear();
+    while (!pending.empty()) {
+        std::vector<TSelNode> children = std::move(pending.back().Children);
+        pending.pop_back();
+        for (TSelNode& child : children)
+            pending.push_back(std::move(child));
+    }
+}
+
 TSelNode& TSelNode::Add(const QString& text)
 {
     Children.emplace_back(text);
@@ -17,32 +79,10 @@ TSelNode& TSelTree::AddRoot(const QString& text)
     return Roots.back();
 }
 
-namespace {
-
-void collect(const std::vector<TSelNode>& nodes, std::vector<const TSelNode*>& out)
-{
-    for (const TSelNode& node : nodes) {
-        out.push_back(&node);
-        collect(node.Children, out);
-    }
-}
-
-void writeNodes(const std::vector<TSelNode>& nodes, int depth, QString& out)
-{
-    for (const TSelNode& node : nodes) {
-        if (node.Fixed)
-            continue;
-        out += QString(depth, u'\t') + node.Text + QStringLiteral("\r\n");
-        writeNodes(node.Children, depth + 1, out);
-    }
-}
-
-}  // namespace
-
 std::vector<const TSelNode*> TSelTree::Nodes() const
 {
     std::vector<const TSelNode*> result;
-    collect(Roots, result);
+    VisitSelNodes(Roots, [&result](const TSelNode& node, int, bool) { result.push_back(&node); });
     return result;
 }
 
@@ -85,7 +125,14 @@ TSelTree TSelTree::FromText(const QString& text)
 QString TSelTree::ToText() const
 {
     QString out;
-    writeNodes(Roots, 0, out);
+    int fixedDepth = -1;  // the depth of the fixed line whose nodes are skipped; -1: none
+    VisitSelNodes(Roots, [&](const TSelNode& node, int depth, bool) {
+        if (fixedDepth >= 0 && depth > fixedDepth)
+            return;
+        fixedDepth = node.Fixed ? depth : -1;
+        if (!node.Fixed)
+            out += QString(depth, u'\t') + node.Text + QStringLiteral("\r\n");
+    });
     return out;
 }
 

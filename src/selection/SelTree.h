@@ -7,6 +7,10 @@
 // Text form (as stored in a selection list): one line per node in tree
 // order, as many tabs as the node's depth, the node's text, CR LF. When read
 // back, leading tabs and blanks both count as depth.
+//
+// Nothing here recurses once per level (copying and destroying a node
+// included), so a tree may be as deep as the memory allows; the translations
+// refuse trees deeper than they can use.
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +25,45 @@ struct TSelNode {
 
     TSelNode() = default;
     explicit TSelNode(QString text) : Text(std::move(text)) {}
+    TSelNode(const TSelNode& other);
+    TSelNode(TSelNode&& other) noexcept = default;
+    TSelNode& operator=(const TSelNode& other);
+    TSelNode& operator=(TSelNode&& other) noexcept;
+    ~TSelNode();
+
     // Appends a child and returns it (valid until the next change of Children).
     TSelNode& Add(const QString& text);
+
+private:
+    // The node's own marks and text, without children.
+    TSelNode CopyWithoutChildren() const;
+    // Takes the descendants apart level by level.
+    void ReleaseChildren() noexcept;
 };
+
+// Calls visit(node, depth, first) for every node of nodes and below in tree
+// order (each node followed by its children): depth 0 for the nodes of the
+// list itself, first for the first node of each list of siblings.
+template <typename Visit> void VisitSelNodes(const std::vector<TSelNode>& nodes, Visit&& visit)
+{
+    struct Level {
+        const std::vector<TSelNode>* list;
+        size_t next;
+    };
+    std::vector<Level> path{{&nodes, 0}};
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next == level.list->size()) {
+            path.pop_back();
+            continue;
+        }
+        const size_t index = level.next++;
+        const TSelNode& node = (*level.list)[index];
+        visit(node, int(path.size()) - 1, index == 0);
+        if (!node.Children.empty())
+            path.push_back({&node.Children, 0});
+    }
+}
 
 class TSelTree {
 public:

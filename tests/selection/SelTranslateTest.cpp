@@ -198,6 +198,43 @@ TEST(SelTranslate, WhereNestsGroupsUnderConditions)
                                       "Artikel.Preis = 5 und (Artikel.Name ist leer )) oder Artikel.Preis = 3");
 }
 
+// A chain of conditions, each the only child of the one before; the first
+// one stands directly below "Filter" (level 1).
+TSelTree chainOfDepth(int depth)
+{
+    TSelTree tree;
+    TSelNode* node = &tree.AddRoot(TSelTree::FilterRoot);
+    for (int level = 1; level <= depth; ++level)
+        node = &node->Add(QStringLiteral("UND Artikel.Preis > %1").arg(level));
+    return tree;
+}
+
+TEST(SelTranslate, DeepTreesUpToTheLimitAndRefusedBeyond)
+{
+    const TSelFieldTypes types({"Artikel.Preis Float"});
+    const TSelTree deepest = chainOfDepth(kMaxSelDepth);
+    QStringList conditions;
+    for (int level = 1; level <= kMaxSelDepth; ++level)
+        conditions += QStringLiteral("Artikel.Preis > %1").arg(level);
+    const QString closing(kMaxSelDepth - 1, u')');
+    EXPECT_EQ(SQLWhere(deepest, types), conditions.join(" and (") + closing);
+    EXPECT_EQ(TextWhere(deepest, types), conditions.join(" und (") + closing);
+
+    // One level more, and a tree ten times as deep: both translations refuse them.
+    const QString message = "Die Bedingungen sind zu tief verschachtelt (mehr als 10000 Ebenen)";
+    for (int depth : {kMaxSelDepth + 1, 10 * kMaxSelDepth}) {
+        const TSelTree tree = chainOfDepth(depth);
+        for (auto* translate : {&SQLWhere, &TextWhere}) {
+            try {
+                translate(tree, types);
+                ADD_FAILURE() << "not refused at depth " << depth;
+            } catch (const ESelektionError& e) {
+                EXPECT_EQ(e.Message(), message);
+            }
+        }
+    }
+}
+
 TEST(SelTranslate, EmptyTranslations)
 {
     const TSelFieldTypes types;

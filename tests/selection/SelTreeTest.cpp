@@ -66,3 +66,46 @@ TEST(SelTree, FindFirstSearchesInTreeOrderWithoutRegardToCase)
     EXPECT_EQ(found, &tree.Roots[0].Children[0]);
     EXPECT_EQ(tree.FindFirst("Sortierung"), nullptr);
 }
+
+TEST(SelTree, CopiesAndAssignmentsKeepEveryNodeAndMark)
+{
+    TSelTree tree = TSelTree::Load("Filter\r\n\tA = 1\r\n\t\tUND B = 2\r\n\t\t\tUND C = 3\r\n\t\tODER D = 4\r\n"
+                                   "\tODER E = 5\r\nSortierung\r\n\tArtikel.Datum fallend\r\n",
+                                   {"Artikel.Nr Desc"});
+    const QString before = outline(tree);
+    TSelTree copy = tree;
+    EXPECT_EQ(outline(copy), before);
+    copy.Roots[0].Children[0].Children[0].Add("UND F = 6");
+    EXPECT_EQ(outline(tree), before);  // the copy shares nothing
+
+    TSelNode assigned("X");
+    assigned.Add("Y").Add("Z");
+    assigned = tree.Roots[0];
+    EXPECT_EQ(assigned.Children.size(), 2u);
+    EXPECT_EQ(assigned.Children[0].Children[0].Children[0].Text, "UND C = 3");
+
+    // A node may take over one of its own descendants.
+    assigned = std::move(assigned.Children[0].Children[0]);
+    EXPECT_EQ(assigned.Text, "UND B = 2");
+    ASSERT_EQ(assigned.Children.size(), 1u);
+    EXPECT_EQ(assigned.Children[0].Text, "UND C = 3");
+}
+
+// A tree far deeper than the translations take (they refuse it) is built,
+// walked, copied and destroyed without recursing once per level.
+TEST(SelTree, DeepTreesNeedNoStackPerLevel)
+{
+    constexpr int kDepth = 200000;
+    TSelTree tree;
+    TSelNode* node = &tree.AddRoot(TSelTree::FilterRoot);
+    for (int level = 1; level <= kDepth; ++level)
+        node = &node->Add(QStringLiteral("UND A = %1").arg(level));
+    EXPECT_EQ(tree.Nodes().size(), size_t(kDepth) + 1);
+    EXPECT_EQ(tree.FindFirst(QStringLiteral("UND A = %1").arg(kDepth)), node);
+    {
+        const TSelTree copy = tree;
+        EXPECT_EQ(copy.Nodes().back()->Text, QStringLiteral("UND A = %1").arg(kDepth));
+    }
+    tree.Roots[0].Children.clear();
+    EXPECT_EQ(tree.Nodes().size(), 1u);
+}

@@ -74,7 +74,7 @@ private:
 
     // declarations
     void declare(Scope& scope, const QString& name, Symbol symbol, int line, int column);
-    Value constantOf(ExprPtr& e);
+    Value constantOf(ExprPtr& e, VarType type = VarType::Variant);
     Value defaultOf(const TypeSpec& type, int line, int column);
     Value arrayDefault(const TypeSpec& type, int line, int column);
     void declareConst(Scope& scope, ConstDecl& c);
@@ -113,6 +113,7 @@ private:
     ProcDecl* m_proc = nullptr;
     std::vector<std::vector<WithName::Slot>> m_withs;
     int m_loopDepth = 0;
+    qint64 m_arrayElements = 0;  // in the defaults of all static arrays so far
 };
 
 // ---- declarations -----------------------------------------------------------------
@@ -141,7 +142,10 @@ static bool isConstant(const Expr* e)
     return false;
 }
 
-Value Binder::constantOf(ExprPtr& e)
+// The value of a constant expression converted to type; a value that does
+// not convert ("const M: array[1..3] of Integer = 3;") is a parse error at
+// the expression, as is an operation that fails on constants.
+Value Binder::constantOf(ExprPtr& e, VarType type)
 {
     int line = e->line, column = e->column;
     e = bind(std::move(e));
@@ -149,38 +153,51 @@ Value Binder::constantOf(ExprPtr& e)
         fail(line, column, QStringLiteral("Constant expression expected"));
     Frame none{nullptr, nullptr};
     try {
-        return e->eval(none);
+        return e->eval(none).convertedTo(type);
     } catch (const RuntimeError& err) {
         fail(line, column, err.message());
     }
 }
 
-static Value buildArray(const std::vector<std::pair<qint64, qint64>>& dims, size_t d, VarType elementType)
+// One dimension of a static array: its low bound and its number of elements.
+struct Dimension {
+    qint64 low;
+    qint64 count;
+};
+
+static Value buildArray(const std::vector<Dimension>& dims, size_t d, VarType elementType)
 {
     const bool last = d + 1 == dims.size();
-    Value array = Value::array(dims[d].first, dims[d].second - dims[d].first + 1, last ? elementType : VarType::Array);
+    Value array = Value::array(dims[d].low, dims[d].count, last ? elementType : VarType::Array);
     if (!last)
-        for (qint64 i = dims[d].first; i <= dims[d].second; ++i)
-            *array.mutableElement(i) = buildArray(dims, d + 1, elementType);
+        for (qint64 i = 0; i < dims[d].count; ++i)
+            *array.mutableElement(dims[d].low + i) = buildArray(dims, d + 1, elementType);
     return array;
 }
 
 Value Binder::arrayDefault(const TypeSpec& type, int line, int column)
 {
-    // Sizes are limited so that a declaration cannot exhaust the memory.
-    constexpr qint64 kMaxElements = 10000000;
-    std::vector<std::pair<qint64, qint64>> dims;
+    std::vector<Dimension> dims;
     qint64 total = 1;
     for (auto& bounds : const_cast<TypeSpec&>(type).bounds) {
-        const qint64 low = constantOf(bounds.first).toInt();
-        const qint64 high = constantOf(bounds.second).toInt();
-        if (high < low - 1 || high - low >= kMaxElements)
+        const qint64 low = constantOf(bounds.first, VarType::Int).intRaw();
+        const qint64 high = constantOf(bounds.second, VarType::Int).intRaw();
+        // The distance of any two bounds fits an unsigned 64-bit number.
+        const bool empty = high < low;
+        const quint64 span = empty ? quint64(low) - quint64(high) : quint64(high) - quint64(low);
+        if (empty ? span != 1 : span >= quint64(kMaxArrayElements))
             fail(line, column, QStringLiteral("Invalid array bounds %1..%2").arg(low).arg(high));
-        total *= std::max<qint64>(high - low + 1, 1);
-        if (total > kMaxElements)
+        const qint64 count = empty ? 0 : qint64(span) + 1;
+        total *= std::max<qint64>(count, 1);
+        if (total > kMaxArrayElements)
             fail(line, column, QStringLiteral("Array too large"));
-        dims.emplace_back(low, high);
+        dims.push_back({low, count});
     }
+    // The defaults of all declarations together are limited as well, so that
+    // many declarations cannot exhaust the memory either.
+    m_arrayElements += total;
+    if (m_arrayElements > kMaxArrayElements)
+        fail(line, column, QStringLiteral("Arrays too large in total"));
     return buildArray(dims, 0, type.elementType);
 }
 
@@ -248,7 +265,7 @@ void Binder::bindProc(ProcDecl& proc)
         s.type = v.type->type;
         Value initial = defaultOf(*v.type, v.line, v.column);
         if (v.init)
-            initial = constantOf(v.init).convertedTo(s.type);
+            initial = constantOf(v.init, s.type);
         s.slot = addSlot(s.type, std::move(initial));
         declare(locals, v.name, s, v.line, v.column);
     }
@@ -262,9 +279,7 @@ void Binder::declareConst(Scope& scope, ConstDecl& c)
 {
     Symbol s;
     s.kind = Symbol::Const;
-    s.constValue = constantOf(c.value);
-    if (c.type)
-        s.constValue = s.constValue.convertedTo(c.type->type);
+    s.constValue = constantOf(c.value, c.type ? c.type->type : VarType::Variant);
     declare(scope, c.name, s, c.line, c.column);
 }
 
@@ -303,7 +318,7 @@ BindResult Binder::run()
         m_result.globalTypes.push_back(s.type);
         m_result.globalDefaults.push_back(defaultOf(*v.type, v.line, v.column));
         if (v.init)
-            m_result.globalDefaults.back() = constantOf(v.init).convertedTo(s.type);
+            m_result.globalDefaults.back() = constantOf(v.init, s.type);
         declare(m_globals, v.name, s, v.line, v.column);
         m_result.globalSlots.insert(v.name.toLower(), s.slot);
     }
@@ -447,8 +462,8 @@ ExprPtr Binder::scriptCall(ProcDecl* proc, std::vector<ExprPtr> args, const Node
     call->proc = proc;
     if (proc->isFunction)
         call->staticType = proc->result->type;
-    call->call = callArgs(std::move(args), proc->minArgs, proc->argDefaults,
-                          [proc](size_t i) { return proc->params[i].byRef; }, at);
+    call->call = callArgs(
+        std::move(args), proc->minArgs, proc->argDefaults, [proc](size_t i) { return proc->params[i].byRef; }, at);
     return call;
 }
 
@@ -457,8 +472,8 @@ ExprPtr Binder::nativeCall(std::shared_ptr<const FunctionEntry> entry, std::vect
     auto call = std::make_unique<NativeCall>();
     call->line = at.line;
     call->column = at.column;
-    call->call = callArgs(std::move(args), entry->minArgs, entry->defaults,
-                          [&entry](size_t i) { return entry->byRef[i]; }, at);
+    call->call = callArgs(
+        std::move(args), entry->minArgs, entry->defaults, [&entry](size_t i) { return entry->byRef[i]; }, at);
     call->entry = std::move(entry);
     return call;
 }

@@ -4,7 +4,8 @@
 // registered functions (checking the number of arguments), and replaces
 // integer operations on integer operands by their fast nodes. Throws
 // ps::ParseError for undeclared names, wrong argument counts and misplaced
-// statements.
+// statements, and for constants and initial values that do not convert to
+// their declared type.
 
 #include "platform/script/Ast.h"
 #include "platform/script/FunctionList.h"

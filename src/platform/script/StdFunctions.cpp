@@ -41,12 +41,14 @@ qint64 lengthOf(const Value& v)
     }
 }
 
-// Sizes beyond any report's needs are refused, so that no script can exhaust the memory.
+// Sizes beyond any report's needs are refused, so that no script can exhaust
+// the memory: texts up to kMaxLength characters, arrays up to
+// kMaxArrayElements elements.
 constexpr qint64 kMaxLength = 100000000;
 
-void checkLength(qint64 n)
+void checkLength(qint64 n, qint64 limit = kMaxLength)
 {
-    if (n > kMaxLength)
+    if (n > limit)
         throw RuntimeError(QStringLiteral("Length %1 too large").arg(n));
 }
 
@@ -54,7 +56,7 @@ Value setLength(Value& target, qint64 n)
 {
     if (n < 0)
         n = 0;
-    checkLength(target.type() == Type::Array ? n * 10 : n);  // elements are larger than characters
+    checkLength(n, target.type() == Type::Array ? kMaxArrayElements : kMaxLength);
     if (target.type() == Type::Array) {
         Value resized = Value::array(target.arrayRaw()->lowBound, n, target.arrayRaw()->elementType);
         const auto& old = target.arrayRaw()->items;

@@ -152,6 +152,10 @@ private:
 
 using Args = std::span<Value>;
 
+// The most elements an array of a script may hold, declared or resized: far
+// beyond any report's needs, low enough that no script exhausts the memory.
+constexpr qint64 kMaxArrayElements = 10000000;
+
 struct ArrayData {
     QAtomicInt ref{1};
     qint64 lowBound = 0;

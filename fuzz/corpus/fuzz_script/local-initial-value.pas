@@ -1,0 +1,4 @@
+procedure P;
+var v: Boolean = 'x';
+begin end;
+begin end.
