@@ -1,0 +1,199 @@
+#include "platform/report/io/ReportReader.h"
+
+#include "platform/report/io/Inheritance.h"
+#include "platform/report/io/ParseErrors.h"
+#include "platform/report/io/XmlSource.h"
+#include "platform/report/model/ClassRegistry.h"
+
+#include <QStringDecoder>
+
+namespace rpt {
+
+namespace {
+
+constexpr qsizetype kMaxFileSize = qsizetype(1) << 30;
+
+class TreeBuilder {
+public:
+    TreeBuilder(std::shared_ptr<XmlSource> source, const LoadOptions& options)
+        : m_source(std::move(source)), m_options(options),
+          m_registry(options.registry ? *options.registry : ClassRegistry::global())
+    {
+    }
+
+    void build(Component& object, const pugi::xml_node& node, int depth);
+    char decimalSeparator() const { return m_decimalSeparator; }
+
+private:
+    void readAttributes(Component& object, const pugi::xml_node& node);
+
+    std::shared_ptr<XmlSource> m_source;
+    const LoadOptions& m_options;
+    const ClassRegistry& m_registry;
+    char m_decimalSeparator = 0;
+};
+
+void TreeBuilder::readAttributes(Component& object, const pugi::xml_node& node)
+{
+    Attributes& attributes = object.attributesForLoading();
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        QByteArray name = viewOf(a.name());
+        QByteArray raw = viewOf(a.value());
+        if (name == "Name")
+            object.setObjectName(attrtext::decode(raw));
+        else if (!m_decimalSeparator && (name == "Left" || name == "Width" || name == "Height"))
+            m_decimalSeparator = attrtext::decimalSeparatorOf(raw);
+        attributes.appendLoaded(std::move(name), std::move(raw));
+    }
+}
+
+void TreeBuilder::build(Component& object, const pugi::xml_node& node, int depth)
+{
+    object.setSource(m_source, qsizetype(node.offset_debug()));
+    if (depth > m_options.maxDepth)
+        throw Error(QStringLiteral("elements nested deeper than %1 levels").arg(m_options.maxDepth),
+                    object.errorPlace());
+    readAttributes(object, node);
+    int elements = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        ExtraNode extra;
+        switch (child.type()) {
+        case pugi::node_element: {
+            Component* object2 = m_registry.create(viewOf(child.name()));
+            object2->setParent(&object);
+            build(*object2, child, depth + 1);
+            ++elements;
+            continue;
+        }
+        case pugi::node_pcdata:
+            extra.kind = ExtraNode::Kind::Text;
+            extra.raw = viewOf(child.value());
+            break;
+        case pugi::node_cdata:
+            extra.kind = ExtraNode::Kind::CData;
+            extra.raw = viewOf(child.value());
+            break;
+        case pugi::node_comment:
+            extra.kind = ExtraNode::Kind::Comment;
+            extra.raw = viewOf(child.value());
+            break;
+        case pugi::node_pi:
+            extra.kind = ExtraNode::Kind::ProcessingInstruction;
+            extra.raw = QByteArray(child.name()) + ' ' + child.value();
+            break;
+        default:
+            continue;
+        }
+        extra.position = elements;
+        object.extraNodes().push_back(std::move(extra));
+    }
+}
+
+// Strips a UTF-8 byte order mark; turns UTF-16 text (with its mark) into UTF-8.
+QByteArray normalizedBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.mid(3);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        QStringDecoder decoder(encoding);
+        return QString(decoder.decode(QByteArrayView(bytes).sliced(2))).toUtf8();
+    }
+    return bytes;
+}
+
+QByteArray declarationOf(const QByteArray& bytes)
+{
+    qsizetype start = 0;
+    while (start < bytes.size() && QChar::isSpace(bytes[start]))
+        ++start;
+    if (!QByteArrayView(bytes).sliced(start).startsWith("<?xml"))
+        return {};
+    qsizetype end = bytes.indexOf("?>", start);
+    return end < 0 ? QByteArray() : bytes.mid(start, end + 2 - start);
+}
+
+FileStyle styleOf(const QByteArray& bytes, char decimalSeparator)
+{
+    FileStyle style;
+    style.decimalSeparator = decimalSeparator ? decimalSeparator : ',';
+    style.encoding = attrtext::isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    qsizetype newline = bytes.indexOf('\n');
+    style.crlf = newline < 0 || (newline > 0 && bytes[newline - 1] == '\r');
+    return style;
+}
+
+QString strayTextWarning(const XmlSource& source, const QByteArray& bytes, qsizetype end)
+{
+    qsizetype start = end;
+    while (start < bytes.size() && QChar::isSpace(bytes[start]))
+        ++start;
+    auto [line, column] = source.lineAndColumn(start);
+    return Error::describe(QStringLiteral("%1 bytes after the end of the report ignored").arg(bytes.size() - end),
+                           ErrorPlace{source.fileName(), line, column, {}, {}, {}});
+}
+
+// Parses the file; text after the root element is cut off with a warning.
+pugi::xml_node parseDocument(XmlSource& source, QByteArray& bytes, Report& report)
+{
+    pugi::xml_parse_result result =
+        source.document.load_buffer(bytes.constData(), size_t(bytes.size()), kReportParseFlags, pugi::encoding_utf8);
+    if (!result) {
+        qsizetype end = endOfRootElement(bytes, firstElementName(bytes), qsizetype(result.offset));
+        if (end < 0)
+            throw parseError(source, result);
+        report.addWarning(strayTextWarning(source, bytes, end));
+        pugi::xml_parse_result second =
+            source.document.load_buffer(bytes.constData(), size_t(end), kReportParseFlags, pugi::encoding_utf8);
+        if (!second)
+            throw parseError(source, second);
+    }
+    pugi::xml_node root = source.document.document_element();
+    if (result) {
+        // pugixml passes over text after the root element without a word.
+        qsizetype end = endOfRootElement(bytes, viewOf(root.name()), bytes.size() - 1);
+        if (end > 0 && !QByteArrayView(bytes).sliced(end).trimmed().isEmpty())
+            report.addWarning(strayTextWarning(source, bytes, end));
+    }
+    return root;
+}
+
+void checkRoot(const XmlSource& source, const pugi::xml_node& root)
+{
+    QByteArrayView name(root.name());
+    if (name.compare("TfrxReport", Qt::CaseInsensitive) == 0 || name == "inherited")
+        return;
+    auto [line, column] = source.lineAndColumn(qsizetype(root.offset_debug()));
+    throw Error(QStringLiteral("not a report: the root element must be TfrxReport"),
+                ErrorPlace{source.fileName(), line, column, QString::fromUtf8(name), {}, {}});
+}
+
+}  // namespace
+
+void readReport(Report& report, const QByteArray& input, const QString& fileName, const LoadOptions& options)
+{
+    report.clear();
+    if (input.size() > kMaxFileSize)
+        throw Error(QStringLiteral("the file is larger than 1 GB"), ErrorPlace{fileName, 0, 0, {}, {}, {}});
+    QByteArray bytes = normalizedBytes(input);
+    auto source = std::make_shared<XmlSource>(fileName, bytes);
+    pugi::xml_node root = parseDocument(*source, bytes, report);
+    checkRoot(*source, root);
+
+    try {
+        TreeBuilder builder(source, options);
+        report.setElementName(viewOf(root.name()));
+        builder.build(report, root, 0);
+        report.setDeclaration(declarationOf(bytes));
+        report.setFileStyle(styleOf(bytes, builder.decimalSeparator()));
+        report.setFileName(fileName);
+        if (report.elementName() == "inherited" && options.resolveInherited)
+            resolveInheritance(report, options);
+    } catch (...) {
+        // A failed load leaves no half tree behind.
+        report.clear();
+        throw;
+    }
+}
+
+}  // namespace rpt
