@@ -49,7 +49,8 @@ void TreeBuilder::readAttributes(Component& object, const pugi::xml_node& node)
 
 void TreeBuilder::build(Component& object, const pugi::xml_node& node, int depth)
 {
-    object.setSource(m_source, qsizetype(node.offset_debug()));
+    // pugixml gives the offset of the element's name; messages point at its "<".
+    object.setSource(m_source, std::max<qsizetype>(0, qsizetype(node.offset_debug()) - 1));
     if (depth > m_options.maxDepth)
         throw Error(QStringLiteral("elements nested deeper than %1 levels").arg(m_options.maxDepth),
                     object.errorPlace());
@@ -163,7 +164,7 @@ void checkRoot(const XmlSource& source, const pugi::xml_node& root)
     QByteArrayView name(root.name());
     if (name.compare("TfrxReport", Qt::CaseInsensitive) == 0 || name == "inherited")
         return;
-    auto [line, column] = source.lineAndColumn(qsizetype(root.offset_debug()));
+    auto [line, column] = source.lineAndColumn(std::max<qsizetype>(0, qsizetype(root.offset_debug()) - 1));
     throw Error(QStringLiteral("not a report: the root element must be TfrxReport"),
                 ErrorPlace{source.fileName(), line, column, QString::fromUtf8(name), {}, {}});
 }
@@ -179,6 +180,7 @@ void readReport(Report& report, const QByteArray& input, const QString& fileName
     auto source = std::make_shared<XmlSource>(fileName, bytes);
     pugi::xml_node root = parseDocument(*source, bytes, report);
     checkRoot(*source, root);
+    source->setParsedText(root.name() - root.offset_debug(), bytes.size());
 
     try {
         TreeBuilder builder(source, options);

@@ -290,8 +290,12 @@ ErrorPlace Component::errorPlace(const QString& attribute) const
     place.attribute = attribute;
     if (m_source) {
         place.file = m_source->fileName();
-        if (m_sourceOffset >= 0)
-            std::tie(place.line, place.column) = m_source->lineAndColumn(m_sourceOffset);
+        qsizetype offset = m_sourceOffset;
+        if (const QByteArray* raw = attribute.isEmpty() ? nullptr : m_attributes.find(attribute.toUtf8()))
+            if (qsizetype at = m_source->offsetOf(raw->constData()); at >= 0)
+                offset = at;
+        if (offset >= 0)
+            std::tie(place.line, place.column) = m_source->lineAndColumn(offset);
     }
     return place;
 }

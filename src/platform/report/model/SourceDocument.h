@@ -23,9 +23,26 @@ public:
     // after a first O(size) scan made on the first call.
     std::pair<int, int> lineAndColumn(qsizetype offset) const;
 
+    // The parser's copy of the text, in which attribute values are views;
+    // its offsets are those of bytes().
+    void setParsedText(const char* begin, qsizetype size)
+    {
+        m_parsedBegin = begin;
+        m_parsedSize = size;
+    }
+    // The offset of a pointer into the parser's copy; -1 when it points elsewhere.
+    qsizetype offsetOf(const char* pointer) const
+    {
+        return m_parsedBegin && pointer >= m_parsedBegin && pointer < m_parsedBegin + m_parsedSize
+                   ? pointer - m_parsedBegin
+                   : -1;
+    }
+
 private:
     QString m_fileName;
     QByteArray m_bytes;  // as read, before any parsing
+    const char* m_parsedBegin = nullptr;
+    qsizetype m_parsedSize = 0;
     mutable std::once_flag m_linesOnce;
     mutable std::vector<qsizetype> m_lineStarts;
 };
