@@ -16,6 +16,8 @@ bool loadReportFile(Report& report, const QString& path, const LoadOptions& opti
             throw Error(QStringLiteral("the file does not exist"), ErrorPlace{path, 0, 0, {}, {}, {}});
         return false;
     }
+    if (info.size() > (qint64(1) << 30))
+        throw Error(QStringLiteral("the file is larger than 1 GB"), ErrorPlace{path, 0, 0, {}, {}, {}});
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read the file: %1")
