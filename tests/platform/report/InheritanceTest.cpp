@@ -20,7 +20,7 @@ QStringList namesBelow(const rpt::Component& object)
 {
     QStringList names;
     for (rpt::Component* child : object.childComponents())
-        names << child->objectName();
+        names << child->name();
     return names;
 }
 

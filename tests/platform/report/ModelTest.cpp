@@ -146,7 +146,7 @@ TEST(ReportModel, UnknownClassesStayGenericWhereTheyStand)
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isGeneric());
     EXPECT_EQ(chart->elementName(), "TfrxChartView");
-    EXPECT_EQ(chart->parentComponent()->objectName(), QStringLiteral("ReportTitle1"));
+    EXPECT_EQ(chart->parentComponent()->name(), QStringLiteral("ReportTitle1"));
     EXPECT_EQ(chart->boundsPx(), QRectF(0, 30.23622, 680, 200));
     ASSERT_EQ(chart->childComponents().size(), 1);
     EXPECT_EQ(chart->childComponents()[0]->attrText("Source2"), QStringLiteral("Umsatz.\"BETRAG\""));
@@ -184,6 +184,26 @@ TEST(ReportModel, AddOnsRegisterTheirOwnClasses)
               QStringLiteral("alle\r\noffene\r\nbezahlte"));
     EXPECT_EQ(object<DialogControl>(*standard, QStringLiteral("OK"))->modalResult(), 1);
     EXPECT_EQ(standard->dialogPages().value(0)->caption(), QStringLiteral("Auswahl"));
+}
+
+TEST(ReportModel, NamesAreReadFromTheFileAndPublishedForQt)
+{
+    auto report = loadFixture(QStringLiteral("international.fr3"));
+    Component* memo = report->findObject(QStringLiteral("memo3"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->name(), QStringLiteral("Memo3"));
+    EXPECT_TRUE(memo->hasName(QStringLiteral("MEMO3")));
+    EXPECT_EQ(report->findChild<QObject*>(QStringLiteral("Memo3")), nullptr);  // not yet for Qt
+    report->publishObjectNames();
+    EXPECT_EQ(report->findChild<QObject*>(QStringLiteral("Memo3")), memo);
+    EXPECT_EQ(report->findChild<QObject*>(QStringLiteral("frx商品")), nullptr);  // a list item names no object
+
+    auto escaped = loadText(R"(<TfrxReport><TfrxMemoView Name="Gr&#246;&#223;e" Text="x"/></TfrxReport>)");
+    EXPECT_NE(escaped->findObject(QStringLiteral("GRÖßE")), nullptr);
+    Component* renamed = escaped->findObject(QStringLiteral("Größe"));
+    renamed->setName(QStringLiteral("Breite"));
+    EXPECT_EQ(renamed->objectName(), QStringLiteral("Breite"));
+    EXPECT_EQ(renamed->rawAttribute("Name"), "Breite");
 }
 
 TEST(ReportModel, ElementNamesMatchWithoutCaseAndKeepTheirSpelling)

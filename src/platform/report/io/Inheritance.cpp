@@ -80,7 +80,6 @@ void Merger::override(Component& found, Component& item)
         info.overrideNames.push_back(a.name);
         found.attributesForLoading().overlayLoaded(a.name, a.raw);
     }
-    found.setObjectName(found.attrText("Name"));
     found.setSource(item.source(), item.sourceOffset());
     for (Component* child : item.childComponents()) {
         child->setParent(nullptr);
@@ -96,7 +95,7 @@ void Merger::apply(Component& target, std::unique_ptr<Component> item)
         item.release()->setParent(&target);
         return;
     }
-    const QString name = item->objectName();
+    const QString name = item->name();
     Component* found = name.isEmpty() ? nullptr : target.findObject(name);
     if (!found || found == &target)
         found = name.isEmpty() ? nullptr : m_report.findObject(name);

@@ -4,8 +4,10 @@
 #include "platform/report/io/ParseErrors.h"
 #include "platform/report/io/XmlSource.h"
 #include "platform/report/model/ClassRegistry.h"
+#include "platform/report/model/GenericObject.h"
 
 #include <QStringDecoder>
+#include <cstring>
 
 namespace rpt {
 
@@ -22,47 +24,45 @@ public:
     }
 
     void build(Component& object, const pugi::xml_node& node, int depth);
-    char decimalSeparator() const { return m_decimalSeparator; }
 
 private:
-    void readAttributes(Component& object, const pugi::xml_node& node);
+    Component* create(const QByteArray& elementName);
 
     std::shared_ptr<XmlSource> m_source;
     const LoadOptions& m_options;
     const ClassRegistry& m_registry;
-    char m_decimalSeparator = 0;
+    // The class of the previous element: files hold long runs of one class.
+    QByteArray m_lastName;
+    const ClassRegistry::Entry* m_lastEntry = nullptr;
 };
 
-void TreeBuilder::readAttributes(Component& object, const pugi::xml_node& node)
+Component* TreeBuilder::create(const QByteArray& elementName)
 {
-    Attributes& attributes = object.attributesForLoading();
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        QByteArray name = viewOf(a.name());
-        QByteArray raw = viewOf(a.value());
-        if (name == "Name")
-            object.setObjectName(attrtext::decode(raw));
-        else if (!m_decimalSeparator && (name == "Left" || name == "Width" || name == "Height"))
-            m_decimalSeparator = attrtext::decimalSeparatorOf(raw);
-        attributes.appendLoaded(std::move(name), std::move(raw));
+    if (elementName != m_lastName) {
+        m_lastName = elementName;
+        m_lastEntry = m_registry.find(elementName);
     }
+    Component* object = m_lastEntry ? m_lastEntry->create() : new GenericObject();
+    object->setElementName(elementName);
+    return object;
 }
 
 void TreeBuilder::build(Component& object, const pugi::xml_node& node, int depth)
 {
-    // pugixml gives the offset of the element's name; messages point at its "<".
-    object.setSource(m_source, std::max<qsizetype>(0, qsizetype(node.offset_debug()) - 1));
+    // The element's name is a view into the parsed text; messages point at its "<".
+    object.setSource(m_source, std::max<qsizetype>(0, m_source->offsetOf(node.name()) - 1));
     if (depth > m_options.maxDepth)
         throw Error(QStringLiteral("elements nested deeper than %1 levels").arg(m_options.maxDepth),
                     object.errorPlace());
-    readAttributes(object, node);
+    object.attributesForLoading().borrow(node.internal_object());
     int elements = 0;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         ExtraNode extra;
         switch (child.type()) {
         case pugi::node_element: {
-            Component* object2 = m_registry.create(viewOf(child.name()));
-            object2->setParent(&object);
-            build(*object2, child, depth + 1);
+            Component* made = create(viewOf(child.name()));
+            made->setParent(&object);
+            build(*made, child, depth + 1);
             ++elements;
             continue;
         }
@@ -112,16 +112,6 @@ QByteArray declarationOf(const QByteArray& bytes)
         return {};
     qsizetype end = bytes.indexOf("?>", start);
     return end < 0 ? QByteArray() : bytes.mid(start, end + 2 - start);
-}
-
-FileStyle styleOf(const QByteArray& bytes, char decimalSeparator)
-{
-    FileStyle style;
-    style.decimalSeparator = decimalSeparator ? decimalSeparator : ',';
-    style.encoding = attrtext::isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-    qsizetype newline = bytes.indexOf('\n');
-    style.crlf = newline < 0 || (newline > 0 && bytes[newline - 1] == '\r');
-    return style;
 }
 
 QString strayTextWarning(const XmlSource& source, const QByteArray& bytes, qsizetype end)
@@ -187,7 +177,6 @@ void readReport(Report& report, const QByteArray& input, const QString& fileName
         report.setElementName(viewOf(root.name()));
         builder.build(report, root, 0);
         report.setDeclaration(declarationOf(bytes));
-        report.setFileStyle(styleOf(bytes, builder.decimalSeparator()));
         report.setFileName(fileName);
         if (report.elementName() == "inherited" && options.resolveInherited)
             resolveInheritance(report, options);

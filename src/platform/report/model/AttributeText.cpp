@@ -7,6 +7,37 @@
 #include <cmath>
 #include <cstring>
 
+namespace rpt {
+
+// The decimal separator of the first Left, Top, Width or Height with decimals; 0 when none has any.
+static char geometrySeparator(const QByteArray& bytes)
+{
+    for (const char* name : {" Left=\"", " Width=\"", " Height=\"", " Top=\""}) {
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            const qsizetype start = at + qsizetype(std::strlen(name));
+            const qsizetype end = bytes.indexOf('"', start);
+            if (end < 0)
+                break;
+            if (char separator = attrtext::decimalSeparatorOf(QByteArrayView(bytes).sliced(start, end - start)))
+                return separator;
+        }
+    }
+    return 0;
+}
+
+FileStyle FileStyle::ofText(const QByteArray& bytes)
+{
+    FileStyle style;
+    const char decimalSeparator = geometrySeparator(bytes);
+    style.decimalSeparator = decimalSeparator ? decimalSeparator : ',';
+    style.encoding = attrtext::isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    qsizetype newline = bytes.indexOf('\n');
+    style.crlf = newline < 0 || (newline > 0 && bytes[newline - 1] == '\r');
+    return style;
+}
+
+}  // namespace rpt
+
 namespace rpt::attrtext {
 
 namespace {

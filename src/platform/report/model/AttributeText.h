@@ -33,6 +33,11 @@ struct FileStyle {
     char decimalSeparator = ',';
     TextEncoding encoding = TextEncoding::Utf8;
     bool crlf = true;  // line ends between elements
+
+    // The style of a file's text: windows-1252 when it is not valid UTF-8,
+    // CR LF when its first line ends so, the decimal separator of the first
+    // position or size with decimals (',' when there is none). O(size).
+    static FileStyle ofText(const QByteArray& bytes);
 };
 
 namespace attrtext {

@@ -4,12 +4,21 @@
 // a file are views into the loaded document (which the object keeps alive),
 // values set since are owned copies, marked changed.
 //
-// Costs: look-up by name O(n) over the element's attributes (a few dozen at
-// most), exact spelling first, then without regard to case; set O(n).
+// A loaded element's attributes stay in the parsed document until first
+// used (borrow): loading costs nothing per attribute, and reading a report's
+// two catalogue attributes touches no other object.
+//
+// Costs: the first use O(n) over the element's attributes; look-up by name
+// O(n) (a few dozen at most), exact spelling first, then without regard to
+// case; set O(n).
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+}
 
 namespace rpt {
 
@@ -21,11 +30,11 @@ struct Attribute {
 
 class Attributes {
 public:
-    int size() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    const Attribute& at(int index) const { return m_items[size_t(index)]; }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    int size() const { return int(items().size()); }
+    bool isEmpty() const { return items().empty(); }
+    const Attribute& at(int index) const { return items()[size_t(index)]; }
+    auto begin() const { return items().begin(); }
+    auto end() const { return items().end(); }
 
     int indexOf(QByteArrayView name) const;
     const QByteArray* find(QByteArrayView name) const;
@@ -35,16 +44,21 @@ public:
     // spelling in the file) or appends a new attribute at the end.
     void set(QByteArrayView name, QByteArray raw);
     bool remove(QByteArrayView name);
+    void clear();
 
-    // Loading: appends as read, unchanged.
-    void reserve(int count) { m_items.reserve(size_t(count)); }
-    void appendLoaded(QByteArray name, QByteArray raw) { m_items.push_back({std::move(name), std::move(raw), false}); }
+    // Loading: the attributes of a parsed element, read on first use.
+    void borrow(pugi::xml_node_struct* element);
+    // Loading: one attribute's raw text (exact name) without reading the others.
+    QByteArrayView peek(const char* name) const;
     // Loading an overriding layout: replaces in place or appends, unchanged.
     void overlayLoaded(QByteArray name, QByteArray raw);
-    void clear() { m_items.clear(); }
 
 private:
-    std::vector<Attribute> m_items;
+    const std::vector<Attribute>& items() const;
+    std::vector<Attribute>& items() { return const_cast<std::vector<Attribute>&>(std::as_const(*this).items()); }
+
+    mutable pugi::xml_node_struct* m_borrowed = nullptr;
+    mutable std::vector<Attribute> m_items;
 };
 
 }  // namespace rpt

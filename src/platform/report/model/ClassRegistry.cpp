@@ -14,30 +14,39 @@ ClassRegistry& ClassRegistry::global()
     return registry;
 }
 
+namespace {
+
+std::string_view view(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+}  // namespace
+
 void ClassRegistry::add(const QByteArray& elementName, ClassCategory category, Factory factory)
 {
-    m_entries.insert(elementName, Entry{elementName, category, std::move(factory)});
-    m_lowerCase.insert(elementName.toLower(), elementName);
+    const std::string name = elementName.toStdString();
+    m_entries.insert_or_assign(name, Entry{elementName, category, std::move(factory)});
+    m_lowerCase.insert_or_assign(elementName.toLower().toStdString(), name);
 }
 
 void ClassRegistry::remove(const QByteArray& elementName)
 {
-    m_entries.remove(elementName);
-    m_lowerCase.remove(elementName.toLower());
+    m_entries.erase(elementName.toStdString());
+    m_lowerCase.erase(elementName.toLower().toStdString());
 }
 
 const ClassRegistry::Entry* ClassRegistry::find(QByteArrayView elementName) const
 {
-    // A view of the caller's bytes serves as key without copying them.
-    const QByteArray key = QByteArray::fromRawData(elementName.data(), elementName.size());
-    auto it = m_entries.constFind(key);
-    if (it != m_entries.constEnd())
-        return &it.value();
-    auto lower = m_lowerCase.constFind(key.toLower());
-    if (lower == m_lowerCase.constEnd())
+    auto it = m_entries.find(view(elementName));
+    if (it != m_entries.end())
+        return &it->second;
+    const QByteArray lower = elementName.toByteArray().toLower();
+    auto registered = m_lowerCase.find(view(lower));
+    if (registered == m_lowerCase.end())
         return nullptr;
-    it = m_entries.constFind(lower.value());
-    return it == m_entries.constEnd() ? nullptr : &it.value();
+    it = m_entries.find(registered->second);
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 Component* ClassRegistry::create(const QByteArray& elementName) const
@@ -50,7 +59,10 @@ Component* ClassRegistry::create(const QByteArray& elementName) const
 
 QList<QByteArray> ClassRegistry::elementNames() const
 {
-    return m_entries.keys();
+    QList<QByteArray> names;
+    for (const auto& [name, entry] : m_entries)
+        names.push_back(entry.elementName);
+    return names;
 }
 
 }  // namespace rpt

@@ -10,9 +10,11 @@
 // keeps the spelling of its file. Look-up O(1). UI thread only.
 
 #include <QByteArray>
-#include <QHash>
-#include <QString>
+#include <QList>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace rpt {
 
@@ -47,8 +49,14 @@ public:
     QList<QByteArray> elementNames() const;
 
 private:
-    QHash<QByteArray, Entry> m_entries;
-    QHash<QByteArray, QByteArray> m_lowerCase;  // lower-case name -> registered name
+    // Looked up with views of the file's text, without copying the name.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    Map m_entries;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> m_lowerCase;  // lower case -> registered
 };
 
 // Registers the classes of this library; global() calls it once.

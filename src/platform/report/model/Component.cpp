@@ -165,9 +165,19 @@ Report* Component::report() const
     return qobject_cast<Report*>(const_cast<Component*>(c));
 }
 
+bool Component::hasName(const QString& name) const
+{
+    const QByteArrayView raw = m_attributes.peek("Name");
+    if (raw.isNull())
+        return name.isEmpty();
+    if (!attrtext::needsDecoding(raw))
+        return QLatin1StringView(raw.data(), raw.size()).compare(name, Qt::CaseInsensitive) == 0;
+    return attrtext::decode(raw).compare(name, Qt::CaseInsensitive) == 0;
+}
+
 Component* Component::findObject(const QString& name) const
 {
-    if (objectName().compare(name, Qt::CaseInsensitive) == 0)
+    if (hasName(name))
         return const_cast<Component*>(this);
     for (Component* child : childComponents())
         if (!child->isListElement())
@@ -286,7 +296,7 @@ ErrorPlace Component::errorPlace(const QString& attribute) const
 {
     ErrorPlace place;
     place.element = QString::fromUtf8(m_elementName);
-    place.objectName = objectName();
+    place.objectName = name();
     place.attribute = attribute;
     if (m_source) {
         place.file = m_source->fileName();

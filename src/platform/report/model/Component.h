@@ -137,7 +137,13 @@ public:
     QList<Component*> allObjects() const;
 
     // ---- common properties
-    QString name() const { return objectName(); }
+    // The object's Name. Loading leaves Qt's objectName empty (setting it
+    // costs as much as the rest of loading an object); setName() sets both,
+    // and Report::publishObjectNames() sets it for every object before
+    // anything looks objects up through Qt (the script bridge, findChild).
+    QString name() const { return attrText("Name"); }
+    // True when the object's Name is name, without regard to case; O(length), no copy.
+    bool hasName(const QString& name) const;
     void setName(const QString& name);
     double left() const { return attrNumber("Left"); }
     void setLeft(double px) { setAttrNumber("Left", px); }

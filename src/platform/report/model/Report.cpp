@@ -23,7 +23,7 @@ void Report::clear()
     setObjectName(QString());
     setSource(nullptr, -1);
     m_fileName.clear();
-    m_style = FileStyle();
+    m_style.reset();
     m_declaration.clear();
     m_warnings.clear();
 }
@@ -45,6 +45,21 @@ void Report::initNew()
     setScriptText(QString::fromLatin1(kEmptyScript));
     engineOptions()->setMaxMemSize(kMaxMemSize);
     setStoreInDFM(false);
+}
+
+void Report::publishObjectNames()
+{
+    setObjectName(name());
+    for (Component* object : allObjects())
+        if (!object->isListElement())
+            object->setObjectName(object->name());
+}
+
+FileStyle Report::fileStyle() const
+{
+    if (!m_style)
+        m_style = source() ? FileStyle::ofText(source()->bytes()) : FileStyle();
+    return *m_style;
 }
 
 QDateTime Report::createDate() const

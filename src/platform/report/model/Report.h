@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <optional>
 
 namespace rpt {
 
@@ -121,7 +122,9 @@ public:
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
-    FileStyle fileStyle() const { return m_style; }
+    // The style new values are written in; for a loaded report read from its
+    // file's text when first asked for (O(size) once).
+    FileStyle fileStyle() const;
     void setFileStyle(const FileStyle& style) { m_style = style; }
     // The XML declaration as read ("<?xml version=...?>"); empty: the default one.
     QByteArray declaration() const { return m_declaration; }
@@ -163,6 +166,10 @@ public:
     // A child list element (Datasets, Variables, Styles); nullptr when none.
     Component* listElement(QByteArrayView elementName) const;
 
+    // Sets Qt's objectName of every object (but the lists' items) to its Name,
+    // for look-ups through Qt: the script bridge, findChild. O(objects).
+    void publishObjectNames();
+
     // Warnings of the last load (stray text, unknown inherited objects, ...).
     const QStringList& warnings() const { return m_warnings; }
     void addWarning(const QString& text) { m_warnings.push_back(text); }
@@ -170,7 +177,7 @@ public:
 
 private:
     QString m_fileName;
-    FileStyle m_style;
+    mutable std::optional<FileStyle> m_style;
     QByteArray m_declaration;
     QStringList m_warnings;
 };
