@@ -319,3 +319,21 @@ TEST(ReportModel, NewReportsGetTheWorkbenchSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportModel, MasksKeepTheFilesNotation)
+{
+    auto report =
+        loadText(R"(<TfrxReport><TfrxMemoView Name="A" Frame.Typ="[ftLeft,ftTop]" Font.Style="1"/></TfrxReport>)");
+    auto* memo = object<rpt::MemoView>(*report, QStringLiteral("A"));
+    EXPECT_EQ(memo->frameSpec().sides, rpt::ftLeft | rpt::ftTop);
+    memo->frame()->setTyp(rpt::ftLeft | rpt::ftTop);
+    EXPECT_EQ(memo->rawAttribute("Frame.Typ"), "[ftLeft,ftTop]");
+    memo->frame()->setTyp(rpt::ftRight | rpt::ftBottom);
+    EXPECT_EQ(memo->rawAttribute("Frame.Typ"), "[ftRight,ftBottom]");
+    memo->font()->setStyle(rpt::fsBold | rpt::fsItalic);
+    EXPECT_EQ(memo->rawAttribute("Font.Style"), "3");
+}
+
+}  // namespace

@@ -141,9 +141,20 @@ void Component::setAttrEnum(QByteArrayView name, const QMetaEnum& meta, int valu
     m_attributes.set(name, key ? QByteArray(key) : attrtext::formatInteger(value));
 }
 
-void Component::setAttrMask(QByteArrayView name, int value)
+void Component::setAttrMask(QByteArrayView name, const QMetaEnum& meta, int value)
 {
-    setAttrInteger(name, value);
+    const QByteArray* raw = m_attributes.find(name);
+    if (raw && attrMask(name, meta, ~value) == value)
+        return;
+    if (!raw || !raw->trimmed().startsWith('[')) {
+        m_attributes.set(name, attrtext::formatInteger(value));
+        return;
+    }
+    QByteArrayList words;
+    for (int i = 0; i < meta.keyCount(); ++i)
+        if (value & meta.value(i))
+            words.push_back(meta.key(i));
+    m_attributes.set(name, '[' + words.join(',') + ']');
 }
 
 FileStyle Component::fileStyle() const

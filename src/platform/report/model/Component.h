@@ -112,7 +112,8 @@ public:
     {
         setAttrEnum(name, QMetaEnum::fromType<E>(), int(value));
     }
-    void setAttrMask(QByteArrayView name, int value);
+    // Written as a number, or as a set of the enumeration's words where the file writes one.
+    void setAttrMask(QByteArrayView name, const QMetaEnum& meta, int value);
 
     // The style in which this object's file writes new values.
     FileStyle fileStyle() const;

@@ -48,7 +48,7 @@ public:
     int color() const { return spec().color.value(); }
     void setColor(int v) { m_owner->setAttrColor(key("Color"), Color(v)); }
     int style() const { return spec().style; }
-    void setStyle(int v) { m_owner->setAttrMask(key("Style"), v); }
+    void setStyle(int v) { m_owner->setAttrMask(key("Style"), QMetaEnum::fromType<FontStyleBit>(), v); }
     int charset() const { return spec().charset; }
     void setCharset(int v) { m_owner->setAttrInteger(key("Charset"), v); }
 };
@@ -67,7 +67,7 @@ public:
     using PropertyGroup::PropertyGroup;
     FrameSpec spec() const { return m_owner->frameAt(m_prefix); }
     int typ() const { return spec().sides; }
-    void setTyp(int v) { m_owner->setAttrMask(key("Typ"), v); }
+    void setTyp(int v) { m_owner->setAttrMask(key("Typ"), QMetaEnum::fromType<FrameSide>(), v); }
     double width() const { return spec().width; }
     void setWidth(double v) { m_owner->setAttrNumber(key("Width"), v); }
     int color() const { return spec().color.value(); }
