@@ -1,0 +1,69 @@
+#include "ExportCommand.h"
+
+#include "platform/report/expr/PreparedExpressions.h"
+#include "platform/report/io/ReportFile.h"
+
+namespace exportcmd {
+
+namespace {
+
+const char* const kUsage = "usage: formwerk-export [--flatten] IN.fr3 OUT.fr3";
+
+struct Arguments {
+    QString input;
+    QString output;
+    bool flatten = false;
+};
+
+// False when the arguments are not two files and known options.
+bool parse(const QStringList& arguments, Arguments& parsed)
+{
+    QStringList files;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--flatten"))
+            parsed.flatten = true;
+        else if (argument.startsWith(u'-') && argument.size() > 1)
+            return false;
+        else
+            files << argument;
+    }
+    if (files.size() != 2)
+        return false;
+    parsed.input = files[0];
+    parsed.output = files[1];
+    return true;
+}
+
+}  // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    Arguments parsed;
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        out << kUsage << Qt::endl;
+        return Ok;
+    }
+    if (!parse(arguments, parsed)) {
+        err << kUsage << Qt::endl;
+        return Usage;
+    }
+    try {
+        rpt::Report report;
+        rpt::loadReportFile(report, parsed.input);
+        rpt::expr::PreparedExpressions expressions;
+        expressions.prepare(report);
+        for (const QString& warning : report.warnings())
+            err << "formwerk-export: warning: " << warning << Qt::endl;
+        for (const rpt::expr::Diagnostic& diagnostic : expressions.diagnostics())
+            err << "formwerk-export: warning: " << diagnostic.text() << Qt::endl;
+        rpt::SaveOptions options;
+        options.flatten = parsed.flatten;
+        rpt::saveReportFile(report, parsed.output, options);
+    } catch (const rpt::Error& e) {
+        err << "formwerk-export: " << e.text() << Qt::endl;
+        return Failed;
+    }
+    return Ok;
+}
+
+}  // namespace exportcmd

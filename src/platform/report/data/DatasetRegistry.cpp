@@ -1,0 +1,54 @@
+#include "platform/report/data/DatasetRegistry.h"
+
+#include "platform/report/io/ReportLists.h"
+#include "platform/report/model/Component.h"
+
+namespace rpt {
+
+void DatasetRegistry::add(const QString& userName, ds::DataSet* dataSet)
+{
+    remove(userName);
+    m_datasets.push_back(std::make_unique<Dataset>(userName, dataSet));
+    m_byName.insert(userName.toLower(), m_datasets.back().get());
+}
+
+void DatasetRegistry::remove(const QString& userName)
+{
+    Dataset* existing = m_byName.take(userName.toLower());
+    if (existing)
+        std::erase_if(m_datasets, [existing](const auto& d) { return d.get() == existing; });
+}
+
+void DatasetRegistry::clear()
+{
+    m_byName.clear();
+    m_datasets.clear();
+}
+
+const Dataset* DatasetRegistry::find(const QString& userName) const
+{
+    return m_byName.value(userName.toLower(), nullptr);
+}
+
+QStringList DatasetRegistry::names() const
+{
+    QStringList result;
+    for (const auto& d : m_datasets)
+        result.push_back(d->userName());
+    return result;
+}
+
+const Dataset* DatasetRegistry::forObject(const Component& object, const Report& report) const
+{
+    const QString userName = object.attrText("DataSetName");
+    if (!userName.isEmpty())
+        if (const Dataset* found = find(userName))
+            return found;
+    const QString component = object.attrText("DataSet");
+    if (component.isEmpty())
+        return nullptr;
+    const QString mapped = datasetUserName(reportDatasets(report), component);
+    return mapped.isEmpty() ? nullptr : find(mapped);
+}
+
+}  // namespace rpt

@@ -1,0 +1,27 @@
+#pragma once
+// The image of a picture as files keep it in Picture.PropData: hex text of
+// the graphic's class name as a short string (a length byte and that many
+// characters: "TBitmap", "TJPEGImage", "TPNGObject", "TdxPNGImage",
+// "TMetafile") followed by the graphic's data, which some classes open with
+// its length as a 32-bit little-endian number.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace rpt {
+
+struct PictureData {
+    QByteArray className;  // empty: no picture
+    QByteArray bytes;      // the image file's bytes (BMP, JPEG, PNG, EMF, ...)
+    bool lengthPrefixed = false;
+
+    bool isEmpty() const { return className.isEmpty() && bytes.isEmpty(); }
+    // The image, decoded by Qt's readers; a null image when it cannot be read.
+    QImage image() const;
+
+    // Throws std::invalid_argument with the reason for a blob that is no picture.
+    static PictureData fromBlob(const QByteArray& blob);
+    QByteArray toBlob() const;
+};
+
+}  // namespace rpt

@@ -1,0 +1,128 @@
+// The program formwerk-export as users call it: round trips, inherited
+// layouts, and one line with the line and the element for a broken file.
+
+#include "common/TestSupport.h"
+#include "platform/report/io/ReportFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExportRun {
+    int status = -1;
+    QString out;
+    QStringList errLines;
+};
+
+ExportRun runExport(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(FORMWERK_EXPORT), arguments);
+    process.waitForFinished(60000);
+    ExportRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.errLines = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QString fixture(const char* name)
+{
+    return testsupport::fixture(QStringLiteral("reports/") + QString::fromLatin1(name));
+}
+
+QByteArray savedByLibrary(const QString& path, bool flatten = false)
+{
+    rpt::Report report;
+    rpt::loadReportFile(report, path);
+    rpt::SaveOptions options;
+    options.flatten = flatten;
+    return rpt::writeReport(report, options);
+}
+
+TEST(FormwerkExport, WritesTheLayoutAgain)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"v4-lists.fr3", "v6-newer.fr3", "international.fr3", "picture-2mb.fr3"}) {
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        ExportRun run = runExport({fixture(name), out});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.errLines.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errLines.isEmpty()) << name << ": " << run.errLines.join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::readFile(out), savedByLibrary(fixture(name))) << name;
+    }
+}
+
+TEST(FormwerkExport, WarnsAboutWhatItLeavesOut)
+{
+    QTemporaryDir dir;
+    ExportRun run = runExport({fixture("v3-oldest.fr3"), dir.filePath(QStringLiteral("alt.fr3"))});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.errLines.size(), 1);
+    EXPECT_TRUE(run.errLines[0].startsWith(QStringLiteral("formwerk-export: warning: ")));
+    EXPECT_TRUE(
+        run.errLines[0].endsWith(QStringLiteral("line 20, column 1: 81 bytes after the end of the report ignored")));
+}
+
+TEST(FormwerkExport, KeepsOrFlattensInheritedLayouts)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    for (const char* name : {"inherited-base.fr3", "inherited-child.fr3", "sub/inherited-grandchild.fr3"})
+        QFile::copy(fixture(name), dir.filePath(QString::fromLatin1(name)));
+    const QString layout = dir.filePath(QStringLiteral("sub/inherited-grandchild.fr3"));
+    EXPECT_EQ(runExport({layout, dir.filePath(QStringLiteral("sub/same.fr3"))}).status, 0);
+    EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("sub/same.fr3"))), testsupport::readFile(layout));
+    EXPECT_EQ(runExport({"--flatten", layout, dir.filePath(QStringLiteral("flat.fr3"))}).status, 0);
+    const QByteArray flat = testsupport::readFile(dir.filePath(QStringLiteral("flat.fr3")));
+    EXPECT_EQ(flat, savedByLibrary(layout, true));
+    EXPECT_FALSE(flat.contains("inherited"));
+}
+
+TEST(FormwerkExport, ABrokenLayoutGivesOneLineAndAStatus)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("kaputt.fr3"));
+    testsupport::writeFile(broken, "<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage Name=\"P\">\n"
+                                   "    <TfrxMemoView Name=\"M\" Text=\"abc/>\n");
+    const QString out = dir.filePath(QStringLiteral("out.fr3"));
+    ExportRun run = runExport({broken, out});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errLines.size(), 1) << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        run.errLines[0].startsWith(QStringLiteral("formwerk-export: ") + broken + QStringLiteral(": line 4, column ")))
+        << run.errLines[0].toStdString();
+    EXPECT_TRUE(run.errLines[0].contains(QLatin1String(": TfrxMemoView, attribute Text: ")))
+        << run.errLines[0].toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+
+    run = runExport({dir.filePath(QStringLiteral("fehlt.fr3")), out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines, QStringList{QStringLiteral("formwerk-export: %1: the file does not exist")
+                                            .arg(dir.filePath(QStringLiteral("fehlt.fr3")))});
+
+    EXPECT_EQ(runExport({}).status, 2);
+    EXPECT_EQ(runExport({"--pdf", broken, out}).status, 2);
+    EXPECT_EQ(runExport({"--help"}).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The batch program runs where no widget library is installed: nothing it
+// links may need Qt Widgets.
+TEST(FormwerkExport, NeedsNoWidgetLibrary)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(FORMWERK_EXPORT)});
+    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+        GTEST_SKIP() << "readelf is not available";
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    EXPECT_TRUE(needed.contains(QLatin1String("libQt6Core")));
+    EXPECT_FALSE(needed.contains(QLatin1String("libQt6Widgets"))) << needed.toStdString();
+}
+
+}  // namespace

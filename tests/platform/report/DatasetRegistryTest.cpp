@@ -1,0 +1,86 @@
+// Report datasets by user name over ds::DataSet: fields by name and type,
+// and the dataset a band or view runs over.
+
+#include "platform/report/data/DatasetRegistry.h"
+#include "ReportTestSupport.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/report/model/Bands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace reporttest;
+using rpt::DatasetField;
+
+std::unique_ptr<ds::MemTable> jobTable()
+{
+    auto table = std::make_unique<ds::MemTable>();
+    table->FieldDefs().Add(QStringLiteral("BelegTyp"), ds::FieldType::String, 1);
+    table->FieldDefs().Add(QStringLiteral("BelegNr"), ds::FieldType::Integer);
+    table->FieldDefs().Add(QStringLiteral("Datum"), ds::FieldType::DateTime);
+    return table;
+}
+
+TEST(DatasetRegistry, OffersDatasetsByUserNameWithTheirFields)
+{
+    auto job = jobTable();
+    auto memory = std::make_unique<ds::MemTable>();
+    rpt::DatasetRegistry registry;
+    registry.add(QStringLiteral("FR_BELEGdruck_intern"), job.get());
+    registry.add(QStringLiteral("Positionen"), memory.get());
+    EXPECT_EQ(registry.names(), (QStringList{"FR_BELEGdruck_intern", "Positionen"}));
+
+    const rpt::Dataset* found = registry.find(QStringLiteral("fr_belegdruck_INTERN"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->dataSet(), job.get());
+    const QList<DatasetField> fields{{QStringLiteral("BelegTyp"), ds::FieldType::String, 1},
+                                     {QStringLiteral("BelegNr"), ds::FieldType::Integer, 0},
+                                     {QStringLiteral("Datum"), ds::FieldType::DateTime, 0}};
+    EXPECT_EQ(found->fields(), fields);  // closed: the definitions
+    job->Open();
+    EXPECT_EQ(found->fields(), fields);  // open: the fields
+    EXPECT_EQ(found->fields()[1].typeName(), ds::FieldTypeName(ds::FieldType::Integer));
+    EXPECT_EQ(found->fieldIndex(QStringLiteral("datum")), 2);
+    EXPECT_EQ(found->fieldIndex(QStringLiteral("Fehlt")), -1);
+
+    auto other = jobTable();
+    registry.add(QStringLiteral("POSITIONEN"), other.get());  // replaces
+    EXPECT_EQ(registry.names(), (QStringList{"FR_BELEGdruck_intern", "POSITIONEN"}));
+    EXPECT_EQ(registry.find(QStringLiteral("Positionen"))->dataSet(), other.get());
+    registry.remove(QStringLiteral("positionen"));
+    EXPECT_EQ(registry.find(QStringLiteral("Positionen")), nullptr);
+
+    job.reset();
+    EXPECT_FALSE(found->isAvailable());
+    EXPECT_TRUE(found->fields().isEmpty());
+}
+
+TEST(DatasetRegistry, BandsFindTheirDatasetByUserNameOrComponent)
+{
+    auto job = jobTable();
+    auto positions = std::make_unique<ds::MemTable>();
+    auto customers = std::make_unique<ds::MemTable>();
+    rpt::DatasetRegistry registry;
+    registry.add(QStringLiteral("FR_BELEGdruck_intern"), job.get());
+    registry.add(QStringLiteral("Positionen"), positions.get());
+    registry.add(QStringLiteral("Kunden"), customers.get());
+
+    auto v4 = loadFixture(QStringLiteral("v4-lists.fr3"));
+    auto* band = v4->findObject(QStringLiteral("Positionen"));
+    EXPECT_EQ(registry.forObject(*band, *v4)->dataSet(), positions.get());
+    band->removeAttribute("DataSetName");  // the component name alone, mapped through <Datasets>
+    band->setAttrText("DataSet", QStringLiteral("frxBeleg"));
+    EXPECT_EQ(registry.forObject(*band, *v4)->dataSet(), job.get());
+    band->setAttrText("DataSet", QStringLiteral("frxUnbekannt"));
+    EXPECT_EQ(registry.forObject(*band, *v4), nullptr);
+    EXPECT_EQ(registry.forObject(*v4->findObject(QStringLiteral("MasterData2")), *v4), nullptr);  // RowCount only
+
+    auto v3 = loadFixture(QStringLiteral("v3-oldest.fr3"));
+    auto* master = v3->findObject(QStringLiteral("MasterData1"));
+    master->removeAttribute("DataSetName");  // mapped through the root's PropData
+    EXPECT_EQ(registry.forObject(*master, *v3)->dataSet(), customers.get());
+    EXPECT_EQ(registry.forObject(*v3->findObject(QStringLiteral("Memo2")), *v3)->dataSet(), customers.get());
+}
+
+}  // namespace
