@@ -1,0 +1,132 @@
+#pragma once
+// Prepared pages as display lists: what the engine produces and what every
+// output (preview, printer, PDF, images, text exports) reads. Nothing here
+// refers to report objects: an output needs only the pages and the
+// resources they point into.
+//
+// Units: positions and sizes in pixels at 96 per inch from the page's top
+// left corner (the paper, not the printable area); line widths in pixels;
+// font sizes in points.
+//
+// A display item is a few dozen bytes: it names its font, pen and brush by
+// index into the report's ResourceTable and its text by offset and length in
+// the page's text pool. Text items are laid out already: one item per line
+// of a memo, at its final place, so an output never breaks or measures text
+// (justified lines carry the width to spread their words over).
+//
+// Not thread-safe; UI thread only.
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPen>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <vector>
+
+namespace rpt {
+
+// ---- resources shared by all pages of a prepared report
+
+struct FontKey {
+    QString family;  // the family to draw with (already mapped from the layout's name)
+    double pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontKey& other) const = default;
+};
+
+struct PenKey {
+    QRgb color = 0xff000000;
+    double width = 1;  // pixels at 96 per inch
+    Qt::PenStyle style = Qt::SolidLine;
+    bool operator==(const PenKey& other) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0);
+size_t qHash(const PenKey& key, size_t seed = 0);
+
+// Fonts, pens, brush colours and images interned once per report: items
+// refer to them by index. An image is kept once however many items show it
+// (images are compared by their cache key, so a logo printed on every page
+// is stored once). Indexes are stable for the table's lifetime.
+class ResourceTable {
+public:
+    int font(const FontKey& key);
+    int pen(const PenKey& key);
+    int brush(QRgb color);
+    int image(const QImage& image);
+
+    const FontKey& fontAt(int index) const { return m_fonts[index]; }
+    const PenKey& penAt(int index) const { return m_pens[index]; }
+    QRgb brushAt(int index) const { return m_brushes[index]; }
+    const QImage& imageAt(int index) const { return m_images[index]; }
+    int fontCount() const { return m_fonts.size(); }
+    int imageCount() const { return m_images.size(); }
+    // Bytes held by the images (for the memory limit of prepared pages).
+    qint64 imageBytes() const { return m_imageBytes; }
+
+private:
+    QVector<FontKey> m_fonts;
+    QHash<FontKey, int> m_fontIndex;
+    QVector<PenKey> m_pens;
+    QHash<PenKey, int> m_penIndex;
+    QVector<QRgb> m_brushes;
+    QHash<QRgb, int> m_brushIndex;
+    QVector<QImage> m_images;
+    QHash<qint64, int> m_imageIndex;
+    qint64 m_imageBytes = 0;
+};
+
+// ---- display items
+
+enum class ItemKind : std::uint8_t {
+    Text,   // one laid-out line of text; font, colour (pen), text
+    Line,   // from (x, y) to (x + w, y + h); pen
+    Rect,   // a filled rectangle (brush) and/or its outline (pen); both may be -1
+    Image,  // an image scaled into the box
+    Link,   // a link target over the box (URL in the text); drawn by nothing, kept by PDF
+};
+
+enum TextFlags : std::uint8_t {
+    tfJustify = 0x01,  // spread the words over the width w (not the last line of a paragraph)
+    tfRightToLeft = 0x02,
+    tfClip = 0x04,  // clip to the item's box
+};
+
+struct DisplayItem {
+    ItemKind kind = ItemKind::Text;
+    std::uint8_t flags = 0;
+    std::int16_t rotation = 0;  // degrees counter-clockwise, text only
+    std::int32_t font = -1;     // Text
+    std::int32_t pen = -1;      // Text colour, Line, Rect outline
+    std::int32_t brush = -1;    // Rect fill
+    std::int32_t image = -1;    // Image
+    float x = 0, y = 0, w = 0, h = 0;
+    // Text: x, y is the top left of the line box, h its height, baseline the
+    // distance of the baseline from y.
+    float baseline = 0;
+    std::uint32_t textOffset = 0;  // into PreparedPage::texts
+    std::uint32_t textLength = 0;
+};
+
+// One page: its paper, its items in painting order, and the pool their texts live in.
+struct PreparedPage {
+    QSizeF paperMm;  // width and height as printed (landscape already turned)
+    bool landscape = false;
+    int paperSize = 9;  // the layout's paper number (9: A4), for printers
+    std::vector<DisplayItem> items;
+    QString texts;
+
+    QStringView text(const DisplayItem& item) const { return QStringView(texts).mid(item.textOffset, item.textLength); }
+    // Appends a text to the pool and points the item at it.
+    void setText(DisplayItem& item, QStringView text);
+    // Approximate bytes held (for the memory limit).
+    qint64 bytes() const;
+};
+
+}  // namespace rpt
