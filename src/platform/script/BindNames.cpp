@@ -227,8 +227,9 @@ std::shared_ptr<const ScriptClass> Binder::createdClass(const MemberExpr& m)
         return nullptr;
     if (auto found = findClass(cls->name))
         return found;
-    // A name of the host may have a method Create; anything else names a class.
-    if (!askHost(HostName{cls->name, {}, false}, *cls))
+    // A name of the host, or inside "with" a member of a with-object, may
+    // have a method Create; anything else names a class.
+    if (!askHost(HostName{cls->name, {}, false}, *cls) && m_withs.empty())
         fail(*cls, QStringLiteral("Unknown class: '%1'").arg(cls->name));
     return nullptr;
 }

@@ -23,8 +23,9 @@
 // script's own names, the objects of addObject(), the registered functions
 // and classes do not know it; for a name in angle brackets and a data
 // reference always, as their form makes them the host's. It is asked once
-// per distinct name (letter case ignored) and compile() or
-// compileExpression(), on the UI thread, and never while code runs. It
+// per distinct name as written (letter case ignored; Line# and <Line#> are
+// two questions) and compile() or compileExpression(), on the UI thread,
+// and never while code runs. It
 // answers std::nullopt for a name it does not know, which makes the name a
 // compile error "Undeclared identifier: '<X>'" at its line and column; it may
 // throw ps::FunctionError to give a message of its own at that position.
