@@ -1,6 +1,6 @@
 #pragma once
 // The syntax tree of a script. The parser builds it with names unresolved;
-// the binder (Binder.cpp) then replaces name, call and operator nodes by
+// the binder (Binder.h) then replaces name, call and operator nodes by
 // nodes that know their slot, procedure or registered function, so running a
 // script never looks up a name. Evaluation lives in Evaluator.cpp and
 // Statements.cpp.
