@@ -19,11 +19,15 @@ if(FORMWERK_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# fw_library(<target> [DEPS <targets...>])
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessCheck.cmake)
+
+# fw_library(<target> [HEADLESS] [DEPS <targets...>] [SOURCES <files...>])
 # Builds every .cpp/.h of the current folder into a static library; `src/` is
 # on the public include path so headers are included as "data/sBasis.h".
+# HEADLESS: the library runs without a display and must not link Qt Widgets
+# (checked by fw_check_headless at the end of the configure run).
 function(fw_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -37,14 +41,19 @@ function(fw_library target)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  if(ARG_HEADLESS)
+    fw_mark_headless(${target})
+  endif()
 endfunction()
 
-# fw_test(<target> LABELS <labels...> DEPS <targets...> [ENVIRONMENT <VAR=value...>])
+# fw_test(<target> [CORE] LABELS <labels...> DEPS <targets...> [ENVIRONMENT <VAR=value...>])
 # One GoogleTest program from every .cpp of the current folder, run by CTest
 # as one test (fixtures shared across its cases stay cheap). Tests run
-# offscreen and unattended, so no test can wait on a window.
+# offscreen and unattended, so no test can wait on a window. CORE: the
+# program runs with a QCoreApplication and must link no widgets (checked
+# like the headless libraries).
 function(fw_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${FORMWERK_WARNINGS})
@@ -52,7 +61,12 @@ function(fw_test target)
     FORMWERK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FORMWERK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     FORMWERK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  target_link_libraries(${target} PRIVATE fw_testmain ${ARG_DEPS})
+  if(ARG_CORE)
+    target_link_libraries(${target} PRIVATE fw_testmain_core ${ARG_DEPS})
+    fw_mark_headless(${target})
+  else()
+    target_link_libraries(${target} PRIVATE fw_testmain ${ARG_DEPS})
+  endif()
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   fw_test_properties(${target} LABELS ${ARG_LABELS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()

@@ -3,9 +3,9 @@
 // rules, documents always have at least one copy, and the data path of a
 // section splits without losing its UNC form.
 #include "app/CommandLine.h"
-#include "app/DataPath.h"
-#include "app/PrintJob.h"
-#include "app/TextFile.h"
+#include "app/session/DataPath.h"
+#include "app/session/PrintJob.h"
+#include "app/session/TextFile.h"
 #include "platform/system/Blanks.h"
 
 #include <cstddef>

@@ -3,27 +3,22 @@
 // reads. Only the first argument counts; tests on it ignore case, as file
 // names and keywords do on Windows.
 
+#include "app/session/PrintJob.h"  // JobValue, SettingLineIndex
+
 #include <QString>
 #include <QStringList>
 
 enum class TStartMode {
-    Catalogue,     // no argument, or one that matches nothing below
-    ReportPreview, // "*.FRP": preview that report file, then end
-    ReportFile,    // "*.FR3": catalogue on that file's folder, the file selected
-    PrintJobFile,  // "*.PRN": print job from that file, then end
-    Clipboard,     // "CLIPBOARD": job text from the clipboard
-    Open,          // "OPEN": catalogue on what the clipboard's job text names
+    Catalogue,      // no argument, or one that matches nothing below
+    ReportPreview,  // "*.FRP": preview that report file, then end
+    ReportFile,     // "*.FR3": catalogue on that file's folder, the file selected
+    PrintJobFile,   // "*.PRN": print job from that file, then end
+    Clipboard,      // "CLIPBOARD": job text from the clipboard
+    Open,           // "OPEN": catalogue on what the clipboard's job text names
 };
 
 // arguments: the program's arguments without the program itself.
 TStartMode StartModeOf(const QStringList& arguments);
-
-// The index of the first of the name=value lines whose name (the text before
-// its first "=") equals name without regard to case; -1 when none does.
-int SettingLineIndex(const QStringList& lines, const QString& name);
-// The value (the text after the first "=") of that line of the job text;
-// empty when there is none.
-QString JobValue(const QStringList& jobLines, const QString& name);
 
 // "CLIPBOARD" mode: a job text whose "ReportName" is "*.fr3" (any case) asks
 // for the catalogue; anything else, also no "ReportName", is a print job.

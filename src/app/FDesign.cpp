@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/RuvivoroIni.h"
 #include "data/sBasis.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/system/WindowMessage.h"
 
 #include <QAction>
@@ -58,7 +57,6 @@ TMainform::TMainform(const QString& programFolder, const QStringList& arguments,
     connect(ED_Datenpfad, &QLineEdit::textChanged, this, &TMainform::ED_DatenpfadChange);
     CreateDatabaseMenu();
     PN_Btn1->addWidget(LA_Anzeige);
-    CreateTables();
 
     // Centred for when it is restored; it starts maximised.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -75,22 +73,9 @@ TMainform::~TMainform() = default;
 void TMainform::FormCreate()
 {
     FJobLines.clear();
-    FSectionLines.clear();
     FUpdateCount = 0;
     FReportName.clear();
     SetConnected(false);
-
-    FIB_Main.setDialect(1);
-    FIB_Main.setCharacterSet(QStringLiteral("WIN1252"));
-    FIB_Main.setDatabaseName(QStringLiteral("ZAM.GDB"));
-    IB_Main.setDialect(3);
-    IB_Main.setCharacterSet(QStringLiteral("WIN1252"));
-    SetAccount(DatabaseAccount());
-    SetConnectTimeout(DatabaseConnectTimeout());
-    ABSDatabase.setDatabaseName(QStringLiteral("ABS"));
-    ABSDatabase.setSessionName(QStringLiteral("Default"));
-    ABSDatabase.setMultiUser(true);
-    ABSDatabase.setExclusive(false);
 }
 
 void TMainform::showEvent(QShowEvent* e)

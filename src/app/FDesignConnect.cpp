@@ -1,11 +1,7 @@
-// TMainform: the three connections, ConnectDatabase, the connection indicator
-// and the data path dialogs. The resolution of Firebird paths is in
-// FDesignResolve.cpp.
-#include "app/DataPath.h"
+// TMainform: the connection indicator and the data path dialogs.
 #include "app/FDesign.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -45,86 +41,17 @@ void TMainform::CreateDatabaseMenu()
     PN_Btn1->addWidget(SB_OpenDB);
 }
 
-void TMainform::SetAccount(const TDbAccount& account)
-{
-    FAccount = account;
-    for (fb::Connection* connection : {&FIB_Main, &IB_Main}) {
-        connection->setUserName(account.UserName);
-        connection->setPassword(account.Password);
-    }
-}
-
-void TMainform::SetConnectTimeout(int seconds)
-{
-    FConnectTimeout = seconds;
-    FIB_Main.setConnectTimeout(seconds);
-    IB_Main.setConnectTimeout(seconds);
-}
-
-void TMainform::NoteConnectFailure(const QString& where, const QString& message, qint64 waitedMilliseconds)
-{
-    if (!FConnectFailure.isEmpty())
-        return;
-    FConnectFailure = where + QStringLiteral(": ") + message.simplified();
-    // The client library's text does not say that the time ran out.
-    if (waitedMilliseconds >= FConnectTimeout * 1000LL - 100)
-        FConnectFailure +=
-            QStringLiteral(" (keine Antwort in ") + QString::number(FConnectTimeout) + QStringLiteral(" s)");
-}
-
-bool TMainform::ConnectDatabase()
-{
-    if (FDatenpfad.trimmed().isEmpty())
-        return false;
-    try {
-        ABSDatabase.close();
-        IB_Main.disconnect();
-        FIB_Main.disconnect();
-        if (IsFirebirdPath(FDatenpfad)) {
-            FDatenpfad = ResolveDatabasePath(FDatenpfad);
-            if (FDatenpfad.isEmpty())
-                return false;
-            IB_Main.setDatabaseName(FDatenpfad);
-            IB_Main.connect();
-            FIB_Main.setDatabaseName(FDatenpfad);
-            FIB_Main.connect();
-            return IB_Main.isConnected() && FIB_Main.isConnected();
-        }
-        ABSDatabase.setDatabaseFileName(FDatenpfad);
-        if (QFileInfo(FDatenpfad).isFile())
-            ABSDatabase.open();
-        return ABSDatabase.isOpen();
-    } catch (const std::exception& e) {
-        NoteConnectFailure(FDatenpfad, QString::fromStdString(e.what()));
-        ShowError(QString::fromStdString(e.what()));
-        return false;
-    }
-}
-
-bool TMainform::AnyConnected() const
-{
-    return IB_Main.isConnected() || FIB_Main.isConnected() || ABSDatabase.isOpen();
-}
-
-void TMainform::DisconnectAll()
-{
-    IB_Main.disconnect();
-    FIB_Main.disconnect();
-    ABSDatabase.close();
-}
-
 void TMainform::LA_AnzeigeClick()
 {
     QString failure;
+    FSession.SetDataPath(FDatenpfad);
     try {
-        if (AnyConnected())
-            DisconnectAll();
-        else
-            ConnectDatabase();
+        FSession.ToggleConnection();
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
     }
-    SetConnected(AnyConnected());
+    FDatenpfad = FSession.DataPath();
+    SetConnected(FSession.AnyConnected());
     if (!failure.isEmpty())
         ShowError(failure);
 }
@@ -163,14 +90,4 @@ void TMainform::ChooseDataPath()
     ED_Datenpfad->setText(request.fileName);
     FDatenpfad = request.fileName;
     SetConnected(false);
-}
-
-void TMainform::CloseConnections()
-{
-    if (TR_IBMain.isActive())
-        TR_IBMain.rollback();
-    if (TR_FIBMain.isActive())
-        TR_FIBMain.rollback();
-    FIB_Main.disconnect();
-    IB_Main.disconnect();
 }

@@ -4,7 +4,7 @@
 // to case and the first matching line counts; lines that are not settings of
 // ours stay as they are when the file is written back.
 
-#include "app/TextFile.h"
+#include "app/session/TextFile.h"
 
 #include <QString>
 

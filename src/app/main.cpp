@@ -4,8 +4,10 @@
 // program, also on SIGTERM and SIGINT. The exit code is 0 in every mode.
 #include "app/CommandLine.h"
 #include "app/FDesign.h"
-#include "app/TerminationSignals.h"
+#include "app/session/TerminationSignals.h"
 #include "data/sBasis.h"
+#include "data/ui/sBasisFocus.h"
+#include "platform/systemui/DialogQuestions.h"
 
 #include <QApplication>
 
@@ -40,9 +42,12 @@ int main(int argc, char** argv)
     FallBackToOffscreen(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(ApplicationTitle);
+    // The parts of the lower libraries that work on widgets.
+    sys::installDialogQuestions();
+    InstallFocusHighlight();
 
     TMainform mainform(BasisDef->GetValue(QStringLiteral("ExePath")), QCoreApplication::arguments().mid(1));
-    CloseOnTerminationSignals(&mainform);
+    OnTerminationSignals(&mainform, [&mainform] { mainform.close(); });
     QObject::connect(&mainform, &TMainform::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainform.show();
     app.exec();

@@ -4,6 +4,10 @@
 // marker syntax, text splitting, path and key helpers, and the value
 // formatter with its lenient readers.
 //
+// This library links no widgets: controls are only passed on (DoAction,
+// DoContextHelp) and the focus highlight, which paints them, is installed by
+// the programs that show windows (data/ui/sBasisFocus.h).
+//
 // UI thread only. Nothing here throws except where stated.
 
 #include "platform/system/DateTime.h"
@@ -67,6 +71,8 @@ public:
     QColor HighlightColor;
     ActionHandler OnAction;
     ContextHelpHandler OnContextHelp;
+    // The connection of SQL-backed tables that have none of their own; the
+    // workbench session sets it to its FIB_Main while that is connected.
     fb::Connection* DefaultDatabase = nullptr;
 
     QString GetValue(const QString& name) const;
@@ -80,9 +86,12 @@ public:
                   QString& result);
     void DoContextHelp(QObject* form, QWidget* control, const QString& text);
 
-    // Moves the focus highlight to the focused edit; connected to the
-    // application's focus changes while a QApplication exists.
+    // Moves the focus highlight to the focused edit. The highlight works on
+    // widgets: programs that show windows install it (data/ui/sBasisFocus.h),
+    // which also runs this on every focus change; until then it does nothing.
     void ActiveControlChanged();
+    // What ActiveControlChanged runs (empty: nothing).
+    void SetFocusHandler(std::function<void()> handler) { FFocusHandler = std::move(handler); }
 
     // Reads the program facts again from the given program file (the running
     // program by default); used at start and by tests. "ExePath" ends with
@@ -91,6 +100,9 @@ public:
     // Stores "RechnerName", "TerminalName" and "ClientName" (terminal@computer
     // when there is a terminal client, else the computer name).
     void InitSeatValues(const QString& rechnerName, const QString& terminalName);
+
+private:
+    std::function<void()> FFocusHandler;
 };
 
 // The one instance. It is made on first use, and the unit's own static

@@ -1,5 +1,5 @@
-// The process-wide environment: named values, program and seat facts, the
-// focus highlight and the host's hooks.
+// The process-wide environment: named values, program and seat facts and the
+// host's hooks. The focus highlight works on widgets and lives in data/ui.
 #include "data/sBasis.h"
 
 #include "data/sWinInfo.h"
@@ -7,10 +7,8 @@
 #include "platform/system/FormatSettings.h"
 #include "platform/system/KeyState.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QWidget>
-#include <exception>
 
 int ZAMTraceLevel = 0;
 
@@ -33,40 +31,11 @@ TBasisDef* g_instance = nullptr;
 // before main() even when nothing else asks for it early.
 [[maybe_unused]] const bool g_madeAtStart = (basisDef(), true);
 
-// Runs for every application object, also one created after BasisDef.
-void connectFocusChanges()
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app && g_instance)
-        QObject::connect(app, &QApplication::focusChanged, g_instance, &TBasisDef::ActiveControlChanged,
-                         Qt::UniqueConnection);
-}
-
 QString runningProgram()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
-
-// The classic colour names the settings use ("clLime"); other texts are read
-// as Qt colour names or "#rrggbb".
-QColor colorFromName(const QString& name)
-{
-    static const struct {
-        const char* name;
-        QRgb rgb;
-    } names[] = {
-        {"clBlack", 0x000000},      {"clMaroon", 0x800000},  {"clGreen", 0x008000}, {"clOlive", 0x808000},
-        {"clNavy", 0x000080},       {"clPurple", 0x800080},  {"clTeal", 0x008080},  {"clGray", 0x808080},
-        {"clSilver", 0xC0C0C0},     {"clRed", 0xFF0000},     {"clLime", 0x00FF00},  {"clYellow", 0xFFFF00},
-        {"clBlue", 0x0000FF},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0x00FFFF},  {"clWhite", 0xFFFFFF},
-        {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xA6CAF0}, {"clCream", 0xFFFBF0}, {"clMedGray", 0xA0A0A4},
-    };
-    for (const auto& n : names)
-        if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
-            return QColor(n.rgb);
-    return QColor(name);
 }
 
 }  // namespace
@@ -90,7 +59,6 @@ TBasisDef::TBasisDef()
     g_instance = this;
     SetValue(QStringLiteral("StdHighColor"), QStringLiteral("clLime"));
     InitProgramValues();
-    qAddPreRoutine(connectFocusChanges);
     sys::installKeyTracker();
 
     QString terminalName;
@@ -205,35 +173,6 @@ void TBasisDef::SetHighlight(bool on)
 
 void TBasisDef::ActiveControlChanged()
 {
-    try {
-        // A control that was destroyed, or moved off its form, is left alone.
-        if (HighlightControl && HighlightForm && HighlightForm->isAncestorOf(HighlightControl)) {
-            QPalette palette = HighlightControl->palette();
-            palette.setColor(QPalette::Base, HighlightColor);
-            HighlightControl->setPalette(palette);
-        }
-        HighlightControl = nullptr;
-        HighlightForm = nullptr;
-
-        QWidget* focused = QApplication::focusWidget();
-        QWidget* form = QApplication::activeWindow();
-        if (!form && focused)
-            form = focused->window();
-        if (!Highlight || !focused || !form)
-            return;
-        if (IsClassNamed(focused, QStringLiteral("TsEdit"))) {
-            HighlightControl = focused;
-            HighlightForm = form;
-            HighlightColor = focused->palette().color(QPalette::Base);
-            QPalette palette = focused->palette();
-            palette.setColor(QPalette::Base, colorFromName(GetValue(QStringLiteral("StdHighColor"))));
-            focused->setPalette(palette);
-        }
-        QWidget* owner = focused->window();
-        if (owner != focused && owner->objectName().compare(QLatin1String("FContextHelp"), Qt::CaseInsensitive) != 0 &&
-            QLatin1String(focused->metaObject()->className()) != QLatin1String("TsTreeView"))
-            DoContextHelp(owner, focused, QString());
-    } catch (const std::exception& e) {
-        Meldung(QStringLiteral("!O"), QStringLiteral("FOCUSControl"), QString::fromLocal8Bit(e.what()));
-    }
+    if (FFocusHandler)
+        FFocusHandler();
 }

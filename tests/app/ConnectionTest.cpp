@@ -34,8 +34,8 @@ QString port2()
 struct ServerForm : JobForm {
     ServerForm() : JobForm(QDir::tempPath(), {})
     {
-        FStandardPorts = {port1(), port2()};
-        SetAccount({testdb::userName(), testdb::password()});
+        Session().StandardPorts = {port1(), port2()};
+        Session().SetAccount({testdb::userName(), testdb::password()});
     }
 };
 
@@ -99,17 +99,17 @@ TEST_F(Connection, LocalPathResolvesWithoutServerPrefixAndUdfsAreDeclaredWhenMis
     sys::ScriptedQuestions questions;
     EXPECT_TRUE(form.ConnectDatabase());
     EXPECT_EQ(form.FDatenpfad, db.path());
-    EXPECT_TRUE(form.IB_Main.isConnected());
-    EXPECT_TRUE(form.FIB_Main.isConnected());
-    EXPECT_EQ(form.IB_Main.dialect(), 3);
-    EXPECT_EQ(form.FIB_Main.dialect(), 1);
+    EXPECT_TRUE(form.Session().IB_Main.isConnected());
+    EXPECT_TRUE(form.Session().FIB_Main.isConnected());
+    EXPECT_EQ(form.Session().IB_Main.dialect(), 3);
+    EXPECT_EQ(form.Session().FIB_Main.dialect(), 1);
     EXPECT_TRUE(questions.messages().empty());
 
     // A file that is not there resolves to nothing, which empties the path.
     form.FDatenpfad = QFileInfo(db.path()).dir().filePath("fehlt.fdb");
     EXPECT_FALSE(form.ConnectDatabase());
     EXPECT_EQ(form.FDatenpfad, "");
-    EXPECT_FALSE(form.IB_Main.isConnected());
+    EXPECT_FALSE(form.Session().IB_Main.isConnected());
     EXPECT_TRUE(questions.messages().empty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(Connection, HostAndPortTriesThatPortThenTheStandardPorts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ServerForm form;
-        form.FStandardPorts = c.standard;
+        form.Session().StandardPorts = c.standard;
         const QString resolved = form.ResolveDatabasePath("localhost/" + c.port + ":" + db.path());
         EXPECT_EQ(resolved, c.usedPort.isEmpty() ? QString() : "localhost/" + c.usedPort + ":" + db.path());
     }
@@ -154,13 +154,13 @@ TEST_F(Connection, UncAndMappedPathsAreTranslatedByTheServer)
 
     // A file on this computer's mount of that share is first named by its UNC form.
     QTemporaryDir dir;
-    form.FMountTable = dir.filePath("mounts");
-    writeFile(form.FMountTable, "//localhost/formwerk-unc /mnt/zam-laufwerk cifs rw 0 0\n");
+    form.Session().MountTable = dir.filePath("mounts");
+    writeFile(form.Session().MountTable, "//localhost/formwerk-unc /mnt/zam-laufwerk cifs rw 0 0\n");
     form.FDatenpfad = "/mnt/zam-laufwerk/" + sub + "/Firma.fdb";
     sys::ScriptedQuestions questions;
     EXPECT_TRUE(form.ConnectDatabase());
     EXPECT_EQ(form.FDatenpfad, expected);
-    EXPECT_TRUE(form.IB_Main.isConnected());
+    EXPECT_TRUE(form.Session().IB_Main.isConnected());
 
     // A share the server cannot translate gives no path.
     EXPECT_EQ(form.ResolveDatabasePath("\\\\localhost\\anderes\\Firma.fdb"), "");
@@ -174,7 +174,7 @@ TEST_F(Connection, RejectedLoginAsksForThePassword)
     {
         SCOPED_TRACE("OK with the right password");
         ServerForm form;
-        form.SetAccount({testdb::userName(), "falsch"});
+        form.Session().SetAccount({testdb::userName(), "falsch"});
         sys::ScriptedQuestions questions;
         questions.answerLogin({true, "SYSDBA", "auch falsch"});
         questions.answerLogin({true, "SYSDBA", testdb::password()});
@@ -191,7 +191,7 @@ TEST_F(Connection, RejectedLoginAsksForThePassword)
         form.FDatenpfad = path;
         EXPECT_FALSE(form.ConnectDatabase());
         EXPECT_EQ(form.FDatenpfad, path);
-        EXPECT_FALSE(form.IB_Main.isConnected());
+        EXPECT_FALSE(form.Session().IB_Main.isConnected());
         ASSERT_EQ(questions.messages().size(), 1u);
         EXPECT_EQ(questions.messages()[0].kind, sys::MessageKind::Error);
         EXPECT_EQ(questions.messages()[0].text.count("falsch"), 0) << "no password in a message";
@@ -199,7 +199,7 @@ TEST_F(Connection, RejectedLoginAsksForThePassword)
     {
         SCOPED_TRACE("Cancel");
         ServerForm form;
-        form.SetAccount({testdb::userName(), "falsch"});
+        form.Session().SetAccount({testdb::userName(), "falsch"});
         sys::ScriptedQuestions questions;
         questions.answerLogin({false, "", ""});
         EXPECT_EQ(form.ResolveDatabasePath(path), "");
@@ -208,7 +208,7 @@ TEST_F(Connection, RejectedLoginAsksForThePassword)
     {
         SCOPED_TRACE("unattended: the login counts as cancelled");
         ServerForm form;
-        form.SetAccount({testdb::userName(), "falsch"});
+        form.Session().SetAccount({testdb::userName(), "falsch"});
         form.FDatenpfad = path;
         EXPECT_FALSE(form.ConnectDatabase());
         EXPECT_EQ(form.FDatenpfad, "");
@@ -230,7 +230,7 @@ TEST_F(Connection, JobTableHoldsOneRowPerCopyOfTheLastConnectedSection)
     form.RunPrintJobs();
     EXPECT_EQ(testsupport::readFile(dir.filePath("job.log")), "");
 
-    ds::MemTable& t = *form.TA_Belegdruck_intern;
+    ds::MemTable& t = *form.Session().TA_Belegdruck_intern;
     QStringList rows;
     for (t.First(); !t.Eof(); t.Next()) {
         QStringList values;
@@ -273,7 +273,7 @@ TEST_F(Connection, LinesAskingForTooManyCopiesAreLoggedAndSkipped)
                " wurde \xFC"
                "bersprungen.\r\n";
     };
-    ds::MemTable& t = *form.TA_Belegdruck_intern;
+    ds::MemTable& t = *form.Session().TA_Belegdruck_intern;
     // Just above the limit first: without a limit this job still ends.
     form.FJobLines = {"[A]",
                       "Datenpfad=" + db.path(),
@@ -318,28 +318,28 @@ TEST(ConnectionIndicator, EmbeddedDatabaseAndIndicatorStates)
     form.ED_Datenpfad->setText(file);
     click();
     EXPECT_EQ(colour(), red);
-    EXPECT_FALSE(form.ABSDatabase.isOpen());
+    EXPECT_FALSE(form.Session().ABSDatabase.isOpen());
     EXPECT_FALSE(QFile::exists(file));
 
     // The file exists now: the click connects, the next one disconnects.
     writeFile(file, "");
     click();
     EXPECT_EQ(colour(), lime);
-    EXPECT_TRUE(form.ABSDatabase.isOpen());
-    EXPECT_EQ(form.ABSDatabase.databaseFileName(), file);
-    EXPECT_FALSE(form.IB_Main.isConnected()) << "no Firebird for an embedded path";
+    EXPECT_TRUE(form.Session().ABSDatabase.isOpen());
+    EXPECT_EQ(form.Session().ABSDatabase.databaseFileName(), file);
+    EXPECT_FALSE(form.Session().IB_Main.isConnected()) << "no Firebird for an embedded path";
     click();
     EXPECT_EQ(colour(), red);
-    EXPECT_FALSE(form.ABSDatabase.isOpen());
+    EXPECT_FALSE(form.Session().ABSDatabase.isOpen());
 
     // Connected, then the path changes: red, the old connection stays until the next connect.
     click();
     EXPECT_EQ(colour(), lime);
     form.ED_Datenpfad->setText(dir.filePath("andere.dat"));
     EXPECT_EQ(colour(), red);
-    EXPECT_TRUE(form.ABSDatabase.isOpen());
+    EXPECT_TRUE(form.Session().ABSDatabase.isOpen());
     click();  // disconnects what is open
-    EXPECT_FALSE(form.ABSDatabase.isOpen());
+    EXPECT_FALSE(form.Session().ABSDatabase.isOpen());
     click();  // connects the new path, which does not exist
     EXPECT_EQ(colour(), red);
     EXPECT_TRUE(questions.messages().empty());

@@ -1,5 +1,5 @@
 // How a Firebird data path is split into host, port, server-local and UNC path.
-#include "app/DataPath.h"
+#include "app/session/DataPath.h"
 
 #include "common/TestSupport.h"
 

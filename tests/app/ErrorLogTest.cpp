@@ -30,14 +30,14 @@ TEST(ErrorLog, MessagesGroupUnderTheirExactHeader)
 {
     QTemporaryDir dir;
     JobForm form(dir.path(), {});
-    EXPECT_FALSE(form.TA_Errors->Active()) << "closed at start";
+    EXPECT_FALSE(form.Session().TA_Errors->Active()) << "closed at start";
     const QString longHeader = "[" + QString(60, 'x') + "]";
     form.AddError("[A]", "eins");
     form.AddError("[a]", "zwei");
     form.AddError("[A]", "drei\r\nvier");
     form.AddError(longHeader, "lang 1");
     form.AddError(longHeader, "lang 2");
-    EXPECT_EQ(rowsOf(*form.TA_Errors),
+    EXPECT_EQ(rowsOf(*form.Session().TA_Errors),
               QStringList({"[A] | eins\r\ndrei\r\nvier", "[a] | zwei", longHeader.left(50) + " | lang 1",
                            longHeader.left(50) + " | lang 2"}));
 
@@ -64,7 +64,7 @@ TEST(ErrorLog, AddingEntriesGrowsLinearly)
             for (int i = 0; i < count; ++i)
                 form.AddError(QString("[Abschnitt %1]").arg(i), "Datenbankverbindung ist fehlgeschlagen!");
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-            EXPECT_EQ(form.TA_Errors->RecordCount(), count);
+            EXPECT_EQ(form.Session().TA_Errors->RecordCount(), count);
             best = std::min(best, double(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
         }
         return best;
@@ -128,7 +128,7 @@ TEST(ErrorLog, JobsWithFailingSectionsWriteTheLog)
         form.AddError("[alt]", "from before the job");
         form.RunPrintJobs();
         EXPECT_EQ(readFile(dir.filePath(c.logFile)), c.log);
-        EXPECT_TRUE(form.FSectionLines.isEmpty());
+        EXPECT_TRUE(form.Session().SectionLines().isEmpty());
     }
 }
 

@@ -16,14 +16,9 @@ class JobForm : public TMainform {
 public:
     using TMainform::CloseConnections;
     using TMainform::Connected;
-    using TMainform::FAccount;
     using TMainform::FDatenpfad;
     using TMainform::FJobLines;
-    using TMainform::FMountTable;
-    using TMainform::FSectionLines;
-    using TMainform::FStandardPorts;
     using TMainform::RunPrintJobs;
-    using TMainform::SetAccount;
     using TMainform::TMainform;
 };
 

@@ -1,5 +1,5 @@
 // The job text: sections, their headers and the document lines.
-#include "app/PrintJob.h"
+#include "app/session/PrintJob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // "RUVivoro.ini" and the text files under it: names without regard to case,
 // first match counts, other lines kept byte for byte, empty values removed.
 #include "app/RuvivoroIni.h"
-#include "app/TextFile.h"
+#include "app/session/TextFile.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ struct IniFolder {
     QString ini() const { return dir.filePath("RUVivoro.ini"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(RuvivoroIni, FirstLineOfAnyCaseCountsAndOtherLinesStay)
 {
@@ -27,12 +27,12 @@ TEST(RuvivoroIni, FirstLineOfAnyCaseCountsAndOtherLinesStay)
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     EXPECT_EQ(ini.Value("Datenpfad"), "erst");
-    EXPECT_EQ(ini.Value("fremd"), "a=b"); // the value runs from the first "=" on
+    EXPECT_EQ(ini.Value("fremd"), "a=b");  // the value runs from the first "=" on
     EXPECT_EQ(ini.Value("Fehlt"), "");
-    EXPECT_EQ(ini.Value(" Datenpfad"), ""); // names are not trimmed
+    EXPECT_EQ(ini.Value(" Datenpfad"), "");  // names are not trimmed
 
-    ini.SetValue("Datenpfad", "neu");  // rewrites the first matching line under our spelling
-    ini.SetValue("REPORTPFAD", "/r/"); // appended
+    ini.SetValue("Datenpfad", "neu");   // rewrites the first matching line under our spelling
+    ini.SetValue("REPORTPFAD", "/r/");  // appended
     ini.Write();
     EXPECT_EQ(readFile(folder.ini()),
               "[kein Abschnitt]\nDatenpfad=neu\ndatenpfad=zweit\nFremd=a=b\nohne Gleich\nREPORTPFAD=/r/\n");
@@ -45,7 +45,7 @@ TEST(RuvivoroIni, EmptyValueRemovesTheFirstMatchingLineOnly)
     TRuvivoroIni ini(folder.dir.path());
     ini.Read();
     ini.SetValue("REPORTPFAD", "");
-    ini.SetValue("Datenpfad", ""); // absent and empty: nothing to do
+    ini.SetValue("Datenpfad", "");  // absent and empty: nothing to do
     ini.Write();
     EXPECT_EQ(readFile(folder.ini()), "a=1\nb=2\nREPORTPFAD=/y/\n");
 }

@@ -1,5 +1,6 @@
 #include "data/sBasis.h"
 #include "data/sWinInfo.h"
+#include "data/ui/sBasisFocus.h"
 
 #include "platform/system/DateFormat.h"
 
@@ -26,7 +27,11 @@ const QString g_exeNameAtStaticInit = BasisDef->GetValue("ExeName");
 // Restores the values a test changes on the process-wide object.
 class EnvironmentTest : public testing::Test {
 protected:
-    void SetUp() override { m_saved = BasisDef->Values; }
+    void SetUp() override
+    {
+        m_saved = BasisDef->Values;
+        InstallFocusHighlight();  // as programs with windows do at start
+    }
     void TearDown() override
     {
         BasisDef->Values = m_saved;
@@ -125,7 +130,10 @@ TEST_F(EnvironmentTest, ActionAndContextHelpReachTheHost)
     EXPECT_EQ(seen, QStringList({"Lookup", "1", "s", "d", "r", "f", "z"}));
 }
 
-QColor baseOf(QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor baseOf(QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
 
 TEST_F(EnvironmentTest, FocusHighlightFollowsTheFocusedEdit)
 {

@@ -1,31 +1,42 @@
 #include "ExportCommand.h"
 
+#include "app/session/Session.h"
 #include "platform/report/expr/PreparedExpressions.h"
 #include "platform/report/io/ReportFile.h"
+#include "platform/system/Questions.h"
 
 namespace exportcmd {
 
 namespace {
 
-const char* const kUsage = "usage: formwerk-export [--flatten] IN.fr3 OUT.fr3";
+const char* const kUsage = "usage: formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3";
 
 struct Arguments {
     QString input;
     QString output;
     bool flatten = false;
+    QString dataPath;
 };
 
 // False when the arguments are not two files and known options.
 bool parse(const QStringList& arguments, Arguments& parsed)
 {
     QStringList files;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--flatten"))
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--flatten")) {
             parsed.flatten = true;
-        else if (argument.startsWith(u'-') && argument.size() > 1)
+        } else if (argument == QLatin1String("--data")) {
+            if (++i == arguments.size())
+                return false;
+            parsed.dataPath = arguments[i];
+        } else if (argument.startsWith(QLatin1String("--data="))) {
+            parsed.dataPath = argument.mid(7);
+        } else if (argument.startsWith(u'-') && argument.size() > 1) {
             return false;
-        else
+        } else {
             files << argument;
+        }
     }
     if (files.size() != 2)
         return false;
@@ -46,6 +57,19 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!parse(arguments, parsed)) {
         err << kUsage << Qt::endl;
         return Usage;
+    }
+    // The session reads the data path's database for the report's datasets.
+    std::unique_ptr<TSession> session;
+    if (!parsed.dataPath.isEmpty()) {
+        // Its messages and questions are answered quietly: the reason of a
+        // failure is the one line below.
+        sys::ScriptedQuestions quiet;
+        QString failure;
+        session = OpenSession(parsed.dataPath, failure);
+        if (!session) {
+            err << "formwerk-export: " << failure << Qt::endl;
+            return Failed;
+        }
     }
     try {
         rpt::Report report;

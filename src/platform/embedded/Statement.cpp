@@ -180,6 +180,13 @@ QString Statement::columnName(int index) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
 }
 
+QString Statement::columnDeclaredType(int index) const
+{
+    if (index < 0 || index >= columnCount())
+        throw Error(QStringLiteral("Column index %1 out of range").arg(index));
+    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, index));
+}
+
 int Statement::columnIndex(const QString& name) const
 {
     for (int i = 0, n = columnCount(); i < n; ++i)

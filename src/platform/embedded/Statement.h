@@ -53,6 +53,9 @@ public:
 
     int columnCount() const;
     QString columnName(int index) const;
+    // The type the column was declared with in its table ("VARCHAR(30)");
+    // empty for an expression.
+    QString columnDeclaredType(int index) const;
     // -1 when there is no such column (names compare without regard to case).
     int columnIndex(const QString& name) const;
     QVariant value(int index) const;

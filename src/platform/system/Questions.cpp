@@ -1,6 +1,5 @@
 #include "platform/system/Questions.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -9,6 +8,15 @@ namespace sys {
 
 namespace {
 Questions* g_explicit = nullptr;
+Questions* g_dialogs = nullptr;
+
+// Dialogs need a QApplication; asked by class name, so that this library
+// links no widgets.
+bool widgetApplication()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->inherits("QApplication");
+}
 
 QString kindName(MessageKind kind)
 {
@@ -78,15 +86,19 @@ Questions& questions()
     if (g_explicit)
         return *g_explicit;
     static UnattendedQuestions unattendedAnswerer;
-    static DialogQuestions dialogAnswerer;
-    if (unattended() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    if (!g_dialogs || unattended() || !widgetApplication())
         return unattendedAnswerer;
-    return dialogAnswerer;
+    return *g_dialogs;
 }
 
 void setQuestions(Questions* answerer)
 {
     g_explicit = answerer;
+}
+
+void setDialogQuestions(Questions* answerer)
+{
+    g_dialogs = answerer;
 }
 
 // --- unattended -------------------------------------------------------------

@@ -4,12 +4,17 @@
 // never open a window themselves.
 //
 // Three answerers:
-//  - DialogQuestions: real Qt dialogs (the interactive program);
+//  - the dialog answerer: real Qt dialogs, for programs that show windows;
+//    it lives in a library of its own (platform/systemui/DialogQuestions.h),
+//    so that this one needs no widgets, and such a program installs it at
+//    start;
 //  - UnattendedQuestions: no window; takes the default answer and writes the
 //    text to standard error (FORMWERK_UNATTENDED=1, a platform without
-//    windows such as offscreen, or no GUI application);
-//  - ScriptedQuestions: for tests; records every question and returns
-//    answers queued beforehand (the default answer when none is queued).
+//    windows such as offscreen, no widget application, or no dialog
+//    answerer installed);
+//  - ScriptedQuestions: for tests, and for batch programs that report what
+//    went wrong themselves; records every question and returns answers
+//    queued beforehand (the default answer when none is queued).
 //
 // UI thread only.
 
@@ -71,19 +76,15 @@ public:
 };
 
 // The answerer in use. Without one set explicitly: UnattendedQuestions when
-// unattended() or no QApplication exists, else DialogQuestions.
+// unattended(), when no dialog answerer is installed or when no widget
+// application (QApplication) exists; else the dialog answerer.
 Questions& questions();
 void setQuestions(Questions* answerer);  // not owned; nullptr restores the automatic choice
+// Installs the answerer that shows dialogs (not owned; nullptr removes it).
+void setDialogQuestions(Questions* answerer);
 // True with FORMWERK_UNATTENDED=1, and on a Qt platform that shows no window
 // (offscreen, minimal).
 bool unattended();
-
-class DialogQuestions : public Questions {
-public:
-    int message(const Message& message) override;
-    bool login(LoginRequest& request) override;
-    bool fileName(FileRequest& request) override;
-};
 
 class UnattendedQuestions : public Questions {
 public:

@@ -108,6 +108,30 @@ TEST(FormwerkExport, ABrokenLayoutGivesOneLineAndAStatus)
     EXPECT_EQ(runExport({"--help"}).status, 0);
 }
 
+TEST(FormwerkExport, OpensASessionOnTheDataPath)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("kasse.abs"));
+    testsupport::writeFile(database, "");  // an empty file is an empty embedded database
+    const QString out = dir.filePath(QStringLiteral("out.fr3"));
+    const QString layout = fixture("v4-lists.fr3");
+
+    for (const QStringList& data : {QStringList{"--data", database}, QStringList{"--data=" + database}}) {
+        ExportRun run = runExport(data + QStringList{layout, out});
+        EXPECT_EQ(run.status, 0) << run.errLines.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errLines.isEmpty()) << run.errLines.join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::readFile(out), savedByLibrary(layout));
+        QFile::remove(out);
+    }
+
+    const QString missing = dir.filePath(QStringLiteral("fehlt.abs"));
+    ExportRun run = runExport({"--data", missing, layout, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errLines, QStringList{"formwerk-export: " + missing + ": die Datei gibt es nicht"});
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(runExport({layout, out, "--data"}).status, 2);
+}
+
 }  // namespace
 
 namespace {

@@ -83,4 +83,40 @@ TEST(DatasetRegistry, BandsFindTheirDatasetByUserNameOrComponent)
     EXPECT_EQ(registry.forObject(*v3->findObject(QStringLiteral("Memo2")), *v3)->dataSet(), customers.get());
 }
 
+TEST(DatasetRegistry, OffersConnectionsByNameAndADefault)
+{
+    // A connection that makes memory tables named after the statement and the database.
+    const auto connectionTo = [](const QString& database) {
+        rpt::DataConnection connection;
+        connection.isConnected = [] { return true; };
+        connection.createQuery = [database](const QString& sql) -> std::unique_ptr<ds::DataSet> {
+            auto table = std::make_unique<ds::MemTable>();
+            table->setObjectName(database + ": " + sql);
+            return table;
+        };
+        return connection;
+    };
+    rpt::DatasetRegistry registry;
+    registry.addConnection(QStringLiteral("FIB_Main"), connectionTo(QStringLiteral("firma")));
+    registry.addConnection(QStringLiteral("ABS"), connectionTo(QStringLiteral("kasse")));
+    EXPECT_EQ(registry.connectionNames(), (QStringList{"FIB_Main", "ABS"}));
+    EXPECT_EQ(registry.connection(), nullptr) << "no default named";
+    EXPECT_EQ(registry.connection(QStringLiteral("Fehlt")), nullptr);
+    EXPECT_EQ(registry.connection(QStringLiteral("fib_main"))->createQuery(QStringLiteral("select 1"))->objectName(),
+              "firma: select 1");
+
+    registry.setDefaultConnection(QStringLiteral("abs"));
+    EXPECT_EQ(registry.connection(), registry.connection(QStringLiteral("ABS")));
+    registry.addConnection(QStringLiteral("abs"), connectionTo(QStringLiteral("neu")));  // replaces
+    EXPECT_EQ(registry.connectionNames(), (QStringList{"FIB_Main", "abs"}));
+    EXPECT_EQ(registry.connection()->createQuery(QStringLiteral("x"))->objectName(), "neu: x");
+
+    registry.removeConnection(QStringLiteral("ABS"));
+    EXPECT_EQ(registry.connection(), nullptr);
+    EXPECT_EQ(registry.connectionNames(), QStringList{"FIB_Main"});
+    registry.clear();
+    EXPECT_TRUE(registry.connectionNames().isEmpty());
+    EXPECT_EQ(registry.connection(QStringLiteral("FIB_Main")), nullptr);
+}
+
 }  // namespace

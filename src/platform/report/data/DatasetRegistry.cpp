@@ -23,6 +23,9 @@ void DatasetRegistry::clear()
 {
     m_byName.clear();
     m_datasets.clear();
+    m_connectionNames.clear();
+    m_connections.clear();
+    m_defaultConnection.clear();
 }
 
 const Dataset* DatasetRegistry::find(const QString& userName) const
@@ -49,6 +52,33 @@ const Dataset* DatasetRegistry::forObject(const Component& object, const Report&
         return nullptr;
     const QString mapped = datasetUserName(reportDatasets(report), component);
     return mapped.isEmpty() ? nullptr : find(mapped);
+}
+
+void DatasetRegistry::addConnection(const QString& name, DataConnection connection)
+{
+    removeConnection(name);
+    m_connectionNames.push_back(name);
+    m_connections.insert(name.toLower(), std::move(connection));
+}
+
+void DatasetRegistry::removeConnection(const QString& name)
+{
+    if (m_connections.remove(name.toLower()))
+        m_connectionNames.removeIf([&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+const DataConnection* DatasetRegistry::connection(const QString& name) const
+{
+    const QString wanted = name.isEmpty() ? m_defaultConnection : name;
+    if (wanted.isEmpty())
+        return nullptr;
+    const auto found = m_connections.constFind(wanted.toLower());
+    return found == m_connections.constEnd() ? nullptr : &found.value();
+}
+
+QStringList DatasetRegistry::connectionNames() const
+{
+    return m_connectionNames;
 }
 
 }  // namespace rpt

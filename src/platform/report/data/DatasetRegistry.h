@@ -5,9 +5,14 @@
 // (DataSetName) or by the name of a data component (DataSet) that the
 // report's dataset list maps to a user name; both are resolved here.
 //
+// Beside the datasets, the host offers its database connections by name
+// (DataConnection.h), one of them the default for queries that name none.
+//
 // Names compare without regard to case. The registry does not own the
-// datasets. Costs: find O(1); add, remove and names() O(n). UI thread only.
+// datasets. Costs: find and connection O(1); add, remove, names() and
+// connectionNames() O(n). UI thread only.
 
+#include "platform/report/data/DataConnection.h"
 #include "platform/report/data/Dataset.h"
 
 #include <QHash>
@@ -24,6 +29,7 @@ public:
     // Offers dataSet under userName, replacing what was offered under that name.
     void add(const QString& userName, ds::DataSet* dataSet);
     void remove(const QString& userName);
+    // Removes every dataset and connection.
     void clear();
 
     // The dataset of that user name; nullptr when none was offered.
@@ -36,9 +42,25 @@ public:
     // list. nullptr when none is offered (the object then prints nothing).
     const Dataset* forObject(const Component& object, const Report& report) const;
 
+    // ---- connections
+    // Offers a connection under name, replacing one of that name.
+    void addConnection(const QString& name, DataConnection connection);
+    void removeConnection(const QString& name);
+    // The connection of that name; an empty name gives the default
+    // connection. nullptr when there is none.
+    const DataConnection* connection(const QString& name = QString()) const;
+    // Names the default connection (empty: none).
+    void setDefaultConnection(const QString& name) { m_defaultConnection = name; }
+    const QString& defaultConnection() const { return m_defaultConnection; }
+    // The names of the connections in the order they were offered.
+    QStringList connectionNames() const;
+
 private:
     std::vector<std::unique_ptr<Dataset>> m_datasets;
     QHash<QString, Dataset*> m_byName;  // lower-case user name
+    QStringList m_connectionNames;
+    QHash<QString, DataConnection> m_connections;  // by lower-case name
+    QString m_defaultConnection;
 };
 
 }  // namespace rpt

@@ -1,4 +1,4 @@
-#include "app/TextFile.h"
+#include "app/session/TextFile.h"
 
 #include "platform/system/AtomicFile.h"
 

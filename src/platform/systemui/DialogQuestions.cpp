@@ -1,4 +1,4 @@
-#include "platform/system/Questions.h"
+#include "platform/systemui/DialogQuestions.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,26 +15,40 @@ namespace {
 QMessageBox::StandardButton standardButton(int modalResult)
 {
     switch (modalResult) {
-    case mrOk: return QMessageBox::Ok;
-    case mrCancel: return QMessageBox::Cancel;
-    case mrAbort: return QMessageBox::Abort;
-    case mrRetry: return QMessageBox::Retry;
-    case mrIgnore: return QMessageBox::Ignore;
-    case mrYes: return QMessageBox::Yes;
-    case mrNo: return QMessageBox::No;
-    case mrAll: return QMessageBox::YesToAll;
-    default: return QMessageBox::NoButton;
+    case mrOk:
+        return QMessageBox::Ok;
+    case mrCancel:
+        return QMessageBox::Cancel;
+    case mrAbort:
+        return QMessageBox::Abort;
+    case mrRetry:
+        return QMessageBox::Retry;
+    case mrIgnore:
+        return QMessageBox::Ignore;
+    case mrYes:
+        return QMessageBox::Yes;
+    case mrNo:
+        return QMessageBox::No;
+    case mrAll:
+        return QMessageBox::YesToAll;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 QMessageBox::Icon icon(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QMessageBox::Warning;
-    case MessageKind::Error: return QMessageBox::Critical;
-    case MessageKind::Information: return QMessageBox::Information;
-    case MessageKind::Confirmation: return QMessageBox::Question;
-    case MessageKind::Custom: break;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
+    case MessageKind::Custom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -110,6 +124,12 @@ bool DialogQuestions::fileName(FileRequest& request)
         chosen += QLatin1Char('.') + request.defaultExtension;
     request.fileName = chosen;
     return true;
+}
+
+void installDialogQuestions()
+{
+    static DialogQuestions answerer;
+    setDialogQuestions(&answerer);
 }
 
 }  // namespace sys

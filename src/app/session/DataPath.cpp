@@ -1,4 +1,4 @@
-#include "app/DataPath.h"
+#include "app/session/DataPath.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// TMainform: the error table and the error log file.
-#include "app/CommandLine.h"
-#include "app/FDesign.h"
-#include "app/PrintJob.h"
-#include "app/TextFile.h"
+// TSession: the error table and the error log file.
+#include "app/session/PrintJob.h"
+#include "app/session/Session.h"
+#include "app/session/TextFile.h"
 #include "data/sBasis.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/system/AtomicFile.h"
@@ -10,7 +9,7 @@
 
 #include <QStringEncoder>
 
-void TMainform::AddError(const QString& header, const QString& message)
+void TSession::AddError(const QString& header, const QString& message)
 {
     if (!TA_Errors->Active())
         TA_Errors->Open();
@@ -40,7 +39,7 @@ void TMainform::AddError(const QString& header, const QString& message)
     }
 }
 
-int TMainform::ErrorRow(const QString& header)
+int TSession::ErrorRow(const QString& header)
 {
     const ds::Field& kopf = TA_Errors->FieldByName(QStringLiteral("Kopf"));
     if (FErrorRowCount == TA_Errors->RecordCount()) {
@@ -63,15 +62,15 @@ int TMainform::ErrorRow(const QString& header)
     return recNo;
 }
 
-QString TMainform::ErrorLogFileName() const
+QString TSession::ErrorLogFileName(const QStringList& jobLines)
 {
-    const QString name = sys::trimBlanks(JobValue(FJobLines, QStringLiteral("ErrorFilename")));
+    const QString name = sys::trimBlanks(JobValue(jobLines, QStringLiteral("ErrorFilename")));
     if (!name.isEmpty())
         return name;
     return BasisDef->GetValue(QStringLiteral("ExePath")) + QStringLiteral("FORMWERK.ER3");
 }
 
-void TMainform::WriteErrorLog()
+void TSession::WriteErrorLog(const QString& fileName)
 {
     QString text;
     if (TA_Errors->Active()) {
@@ -87,5 +86,5 @@ void TMainform::WriteErrorLog()
         content += line + QStringLiteral("\r\n");
 
     QStringEncoder encoder("windows-1252");
-    sys::writeFileAtomically(ErrorLogFileName(), encoder.encode(content));
+    sys::writeFileAtomically(fileName, encoder.encode(content));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The job text of a document print job: sections and document lines. No
-// widgets, no database; TMainform runs the sections (FDesignJob.cpp).
+// widgets, no database; TSession runs the sections (SessionJob.cpp).
 //
 // Job text: lines. A line whose first non-blank character is "[" starts a
 // section and is its header; lines before the first header form a section of
@@ -22,6 +22,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+// The index of the first of the name=value lines whose name (the text before
+// its first "=") equals name without regard to case; -1 when none does.
+int SettingLineIndex(const QStringList& lines, const QString& name);
+// The value (the text after the first "=") of that line of the job text;
+// empty when there is none.
+QString JobValue(const QStringList& jobLines, const QString& name);
 
 // The header of a section that has no header line.
 inline const QString NoSectionHeader = QStringLiteral("_XXX_");

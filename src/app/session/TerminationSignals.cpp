@@ -1,11 +1,9 @@
-#include "app/TerminationSignals.h"
+#include "app/session/TerminationSignals.h"
 
 #include "platform/firebird/ServerWait.h"
 #include "platform/firebird/TerminationSignals.h"
 
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -29,7 +27,7 @@ void OnSignal(int signalNumber)
 
 }  // namespace
 
-bool CloseOnTerminationSignals(QWidget* window)
+bool OnTerminationSignals(QObject* context, std::function<void()> handler)
 {
     if (SignalPipe[0] >= 0)
         return false;
@@ -39,13 +37,12 @@ bool CloseOnTerminationSignals(QWidget* window)
     // of its own while the close below still uses them.
     fb::leaveTerminationSignalsToProgram();
 
-    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [target = QPointer<QWidget>(window)] {
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [handler = std::move(handler)] {
         char bytes[16];
         while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        if (target)
-            target->close();
+        handler();
     });
 
     struct sigaction action {};

@@ -1,10 +1,10 @@
-// TMainform: the document print job. Every section of the job text connects
-// its own data path and lists its documents in the job table, one row per
-// copy; failures go to the error table, which is written out at the end.
-#include "app/CommandLine.h"
-#include "app/FDesign.h"
-#include "app/PrintJob.h"
-#include "app/TerminationSignals.h"
+// TSession: the job table, the error table and the document print job. Every
+// section of the job text connects its own data path and lists its documents
+// in the job table, one row per copy; failures go to the error table, which
+// is written out at the end.
+#include "app/session/PrintJob.h"
+#include "app/session/Session.h"
+#include "app/session/TerminationSignals.h"
 #include "platform/dataset/MemTable.h"
 
 #include <csignal>
@@ -39,7 +39,7 @@ void appendCopy(ds::MemTable& table, const TBelegLine& beleg, int copy)
 
 }  // namespace
 
-void TMainform::CreateTables()
+void TSession::CreateTables()
 {
     TA_Belegdruck_intern = new ds::MemTable(this);
     TA_Belegdruck_intern->setObjectName(QStringLiteral("TA_Belegdruck_intern"));
@@ -61,21 +61,20 @@ void TMainform::CreateTables()
     TA_Errors->FieldDefs().Add(QStringLiteral("Text"), ds::FieldType::Memo);
 }
 
-void TMainform::RunPrintJobs()
+void TSession::RunPrintJobs(const QStringList& jobLines, const QString& jobReadError)
 {
     FSectionKopf.clear();
     TA_Errors->Open();
     TA_Errors->EmptyTable();
-    if (!FJobReadError.isEmpty())
-        AddError(JobFileHeader, FJobReadError);
+    if (!jobReadError.isEmpty())
+        AddError(JobFileHeader, jobReadError);
     FSectionLines.clear();
-    for (const QStringList& section : SplitJobSections(FJobLines)) {
+    for (const QStringList& section : SplitJobSections(jobLines)) {
         // The lines before the first header often only name the log.
         if (IsJobSettingsOnly(section))
             continue;
-        FSectionLines = section;
         if (!TerminationSignal())
-            RunPrintSection();
+            RunPrintSection(section);
         // The signal ends the job at the section it came in; the log says so.
         if (const int signalNumber = TerminationSignal()) {
             AddError(SectionHeader(section), JobAbortedBy(signalNumber));
@@ -83,13 +82,14 @@ void TMainform::RunPrintJobs()
         }
     }
     FSectionLines.clear();
-    WriteErrorLog();
+    WriteErrorLog(ErrorLogFileName(jobLines));
 }
 
-void TMainform::RunPrintSection()
+void TSession::RunPrintSection(const QStringList& sectionLines)
 {
+    FSectionLines = sectionLines;
     FSectionKopf = SectionHeader(FSectionLines);
-    FDatenpfad = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
+    FDataPath = JobValue(FSectionLines, QStringLiteral("Datenpfad"));
     FConnectFailure.clear();
     ConnectDatabase();
     if (TerminationSignal())

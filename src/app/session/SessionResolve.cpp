@@ -1,15 +1,16 @@
-// TMainform: turning a Firebird data path into a verified connection string.
+// TSession: turning a Firebird data path into a verified connection string.
 // The server is asked through its services manager where its security
 // database is, and, on a probe connection to that database, what the path
 // is called on the server (the server functions of the module zam_udf).
-#include "app/DataPath.h"
-#include "app/FDesign.h"
-#include "app/TerminationSignals.h"
+#include "app/session/DataPath.h"
+#include "app/session/Session.h"
+#include "app/session/TerminationSignals.h"
 #include "data/sBasis.h"
 #include "data/sTable.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/ServiceManager.h"
 #include "platform/firebird/Statement.h"
+#include "platform/system/Questions.h"
 
 #include <QElapsedTimer>
 
@@ -39,10 +40,10 @@ std::unique_ptr<fb::Connection> openQuietly(const QString& name, int dialect, co
 
 }  // namespace
 
-QString TMainform::ResolveDatabasePath(const QString& path)
+QString TSession::ResolveDatabasePath(const QString& path)
 {
-    const QString defaultPort = FStandardPorts.value(0);
-    TDataPathParts parts = SplitDataPath(path, defaultPort, FMountTable);
+    const QString defaultPort = StandardPorts.value(0);
+    TDataPathParts parts = SplitDataPath(path, defaultPort, MountTable);
     const QString computer = BasisDef->GetValue(QStringLiteral("RechnerName"));
     if (parts.Host.isEmpty())
         parts.Host = computer;
@@ -57,7 +58,7 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     service.setServerName(thisComputer ? QString() : BuildServerName(parts.Host, parts.Port, QString()));
     if (AttachServiceWithLogin(service))
         return QString();
-    for (const QString& port : FStandardPorts) {
+    for (const QString& port : StandardPorts) {
         if (service.isAttached() || TerminationSignal())
             break;
         parts.Port = port;
@@ -110,7 +111,7 @@ QString TMainform::ResolveDatabasePath(const QString& path)
     return test->isConnected() ? test->databaseName() : QString();
 }
 
-bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
+bool TSession::AttachServiceWithLogin(fb::ServiceManager& service)
 {
     for (;;) {
         QElapsedTimer waited;
@@ -141,8 +142,8 @@ bool TMainform::AttachServiceWithLogin(fb::ServiceManager& service)
     }
 }
 
-QVariant TMainform::QueryWithUdfRetry(TsTable& table, const QString& sql, const QString& paramNames,
-                                      const QVariant& paramValues)
+QVariant TSession::QueryWithUdfRetry(TsTable& table, const QString& sql, const QString& paramNames,
+                                     const QVariant& paramValues)
 {
     QVariant row;
     try {
@@ -165,7 +166,7 @@ QVariant TMainform::QueryWithUdfRetry(TsTable& table, const QString& sql, const 
     }
 }
 
-bool TMainform::DeclareUdfs(TsTable& table)
+bool TSession::DeclareUdfs(TsTable& table)
 {
     for (const char* name : {"Version", "GetUNCPath", "GetFilePath"})
         if (!DeclareUdf(QLatin1String(name), table))
@@ -173,7 +174,7 @@ bool TMainform::DeclareUdfs(TsTable& table)
     return true;
 }
 
-bool TMainform::DeclareUdf(const QString& name, TsTable& table)
+bool TSession::DeclareUdf(const QString& name, TsTable& table)
 {
     QVariant none;
     try {

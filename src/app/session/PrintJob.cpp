@@ -1,12 +1,31 @@
-#include "app/PrintJob.h"
+#include "app/session/PrintJob.h"
 
-#include "app/CommandLine.h"
 #include "data/sBasis.h"
 #include "platform/system/Blanks.h"
 
 #include <algorithm>
 
 using sys::trimBlanks;
+
+int SettingLineIndex(const QStringList& lines, const QString& name)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString JobValue(const QStringList& jobLines, const QString& name)
+{
+    const int i = SettingLineIndex(jobLines, name);
+    if (i < 0)
+        return QString();
+    const QString& line = jobLines.at(i);
+    return line.mid(line.indexOf(u'=') + 1);
+}
 
 QList<QStringList> SplitJobSections(const QStringList& jobLines)
 {

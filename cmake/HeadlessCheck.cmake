@@ -1,0 +1,71 @@
+# Libraries and programs that run without a display (the batch programs and
+# every library they stand on) must not link Qt Widgets, not even through a
+# library they link. They are marked with fw_mark_headless(); once every
+# target is defined, fw_check_headless() walks each marked target's link
+# libraries and their link interfaces, transitively, and stops the configure
+# run with the chain that reaches Qt Widgets.
+
+set(FORMWERK_WIDGET_LIBRARIES Qt6::Widgets Qt::Widgets)
+
+function(fw_mark_headless target)
+  set_property(GLOBAL APPEND PROPERTY FORMWERK_HEADLESS_TARGETS ${target})
+endfunction()
+
+# The items a target links and passes on to whoever links it. Generator
+# expressions are opened up: $<LINK_ONLY:x> is x, and the targets named in a
+# conditional expression count as linked whatever the condition.
+function(_fw_linked_items target out)
+  set(items "")
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND items ${values})
+    endif()
+  endforeach()
+  set(result "")
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "\\$<[A-Za-z_]+:" ";" item "${item}")
+    string(REPLACE ">" ";" item "${item}")
+    string(REPLACE "," ";" item "${item}")
+    foreach(part IN LISTS item)
+      if(NOT part STREQUAL "" AND NOT part MATCHES "^\\$<")
+        list(APPEND result "${part}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(fw_check_headless)
+  get_property(targets GLOBAL PROPERTY FORMWERK_HEADLESS_TARGETS)
+  foreach(start IN LISTS targets)
+    set(queue ${start})
+    set(seen "")
+    set("_fw_chain_${start}_${start}" "${start}")
+    while(queue)
+      list(POP_FRONT queue current)
+      if(current IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      if(current IN_LIST FORMWERK_WIDGET_LIBRARIES OR current MATCHES "libQt6Widgets")
+        message(FATAL_ERROR "${start} must not link Qt Widgets, but does: ${_fw_chain_${start}_${current}}")
+      endif()
+      if(NOT TARGET ${current})
+        continue()
+      endif()
+      _fw_linked_items(${current} linked)
+      foreach(next IN LISTS linked)
+        if(NOT DEFINED "_fw_chain_${start}_${next}")
+          set("_fw_chain_${start}_${next}" "${_fw_chain_${start}_${current}} -> ${next}")
+        endif()
+        list(APPEND queue ${next})
+      endforeach()
+    endwhile()
+  endforeach()
+endfunction()
