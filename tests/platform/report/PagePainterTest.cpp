@@ -3,6 +3,7 @@
 // never pixel for pixel.
 
 #include "platform/report/pages/PagePainter.h"
+#include "PageBuilder.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,29 +31,8 @@ QRect inkBounds(const QImage& image)
 struct Canvas {
     rpt::ResourceTable resources;
     rpt::PreparedPage page;
+    reporttest::PageBuilder build{resources, page};
 
-    rpt::DisplayItem& add(rpt::ItemKind kind, QRectF box)
-    {
-        rpt::DisplayItem item;
-        item.kind = kind;
-        item.x = float(box.x());
-        item.y = float(box.y());
-        item.w = float(box.width());
-        item.h = float(box.height());
-        page.items.push_back(item);
-        return page.items.back();
-    }
-    rpt::DisplayItem& text(const QString& text, QRectF box, double pointSize = 10)
-    {
-        const int font = resources.font({QStringLiteral("Liberation Sans"), pointSize});
-        const int pen = resources.pen({qRgb(0, 0, 0)});
-        rpt::DisplayItem& item = add(rpt::ItemKind::Text, box);
-        item.font = font;
-        item.pen = pen;
-        item.baseline = float(box.height() * 0.8);
-        page.setText(item, text);
-        return item;
-    }
     // Drawn at zoom (device pixels per page pixel) on a white image of size.
     QImage draw(QSize size = {400, 200}, double zoom = 1)
     {
@@ -68,12 +48,9 @@ struct Canvas {
 TEST(PagePainter, FillsOutlinesAndLinesAtTheirWidths)
 {
     Canvas canvas;
-    rpt::DisplayItem& fill = canvas.add(rpt::ItemKind::Rect, {10, 10, 50, 20});
-    fill.brush = canvas.resources.brush(qRgb(255, 0, 0));
-    rpt::DisplayItem& frame = canvas.add(rpt::ItemKind::Rect, {100, 10, 60, 40});
-    frame.pen = canvas.resources.pen({qRgb(0, 0, 255), 4});
-    rpt::DisplayItem& line = canvas.add(rpt::ItemKind::Line, {200, 50, 100, 0});
-    line.pen = canvas.resources.pen({qRgb(0, 0, 0), 6});
+    canvas.build.fill({10, 10, 50, 20}, qRgb(255, 0, 0));
+    canvas.build.frame({100, 10, 60, 40}, qRgb(0, 0, 255), 4);
+    canvas.build.line({200, 50}, {300, 50}, qRgb(0, 0, 0), 6);
 
     for (double zoom : {1.0, 2.0}) {
         const QImage image = canvas.draw(QSize(400, 200) * zoom, zoom);
@@ -96,10 +73,10 @@ TEST(PagePainter, FillsOutlinesAndLinesAtTheirWidths)
 TEST(PagePainter, PutsTextOnItsBaselineAndSpreadsJustifiedLines)
 {
     Canvas canvas;
-    canvas.text(QStringLiteral("HHH"), {20, 20, 300, 20});
-    rpt::DisplayItem& justified = canvas.text(QStringLiteral("H H H"), {20, 60, 300, 20});
+    canvas.build.text(QStringLiteral("HHH"), {20, 20, 300, 20});
+    rpt::DisplayItem& justified = canvas.build.text(QStringLiteral("H H H"), {20, 60, 300, 20});
     justified.flags = rpt::tfJustify;
-    canvas.text(QStringLiteral("H H H"), {20, 100, 300, 20});
+    canvas.build.text(QStringLiteral("H H H"), {20, 100, 300, 20});
 
     for (double zoom : {1.0, 3.0}) {
         const QImage image = canvas.draw(QSize(400, 200) * zoom, zoom);
@@ -121,9 +98,9 @@ TEST(PagePainter, PutsTextOnItsBaselineAndSpreadsJustifiedLines)
 TEST(PagePainter, ClipsAndTurnsText)
 {
     Canvas canvas;
-    rpt::DisplayItem& clipped = canvas.text(QStringLiteral("HHHHHHHHHHHHHHHHHHHH"), {20, 20, 40, 20});
+    rpt::DisplayItem& clipped = canvas.build.text(QStringLiteral("HHHHHHHHHHHHHHHHHHHH"), {20, 20, 40, 20});
     clipped.flags = rpt::tfClip;
-    rpt::DisplayItem& turned = canvas.text(QStringLiteral("HHHH"), {200, 150, 100, 20});
+    rpt::DisplayItem& turned = canvas.build.text(QStringLiteral("HHHH"), {200, 150, 100, 20});
     turned.rotation = 90;
     const QImage image = canvas.draw();
 
@@ -148,10 +125,8 @@ TEST(PagePainter, ScalesImagesIntoTheirBoxes)
     picture.setPixel(1, 0, qRgb(0, 255, 0));
     picture.setPixel(0, 1, qRgb(0, 0, 255));
     picture.setPixel(1, 1, qRgb(0, 0, 0));
-    rpt::DisplayItem& item = canvas.add(rpt::ItemKind::Image, {100, 50, 80, 60});
-    item.image = canvas.resources.image(picture);
-    rpt::DisplayItem& link = canvas.add(rpt::ItemKind::Link, {0, 0, 50, 50});
-    canvas.page.setText(link, QStringLiteral("https://example.org/"));
+    canvas.build.image({100, 50, 80, 60}, picture);
+    canvas.build.link({0, 0, 50, 50}, QStringLiteral("https://example.org/"));
     const QImage image = canvas.draw();
 
     EXPECT_EQ(inkBounds(image), QRect(100, 50, 80, 60));  // a link draws nothing

@@ -90,6 +90,9 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page)
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Pictures in reports are mostly logos, signatures and codes: a PDF
+    // keeps them without the artefacts of JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     for (const DisplayItem& item : page.items) {
         switch (item.kind) {
         case ItemKind::Text:

@@ -12,7 +12,7 @@
 // fonts sized for the device's resolution (so glyph advances are as exact as
 // the device is fine: 1200 dpi for PDF), lines and frames at their widths
 // scaled to the device, images scaled into their boxes from the pixels they
-// have (a PDF keeps them at their own resolution), links as link areas on
+// have (a PDF keeps them at their own resolution, compressed without loss), links as link areas on
 // devices that keep them (PDF) and nothing elsewhere.
 //
 // Fonts and pens are made once per resource and device scale, not per item.

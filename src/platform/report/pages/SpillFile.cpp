@@ -1,9 +1,8 @@
 #include "platform/report/pages/SpillFile.h"
 
 #include "platform/report/Error.h"
+#include "platform/report/pages/TempFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,13 +28,7 @@ SpillFile::~SpillFile()
 
 void SpillFile::open()
 {
-    // mkstemp and unlink rather than QTemporaryFile: the name must be gone
-    // at once, not when the object is destroyed (a killed run leaves nothing).
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/formwerk-pages-XXXXXX"));
-    m_fd = ::mkstemp(pattern.data());
-    if (m_fd < 0)
-        fail("created", errno);
-    ::unlink(pattern.constData());
+    m_fd = createUnlinkedTempFile(QStringLiteral("the spill file for prepared pages"));
 }
 
 SpillFile::Place SpillFile::write(const QByteArray& record)

@@ -1,9 +1,7 @@
 #pragma once
 // A temporary file that holds records (byte blocks) written once and read
-// back by their place. The file is created in the system's temporary folder
-// (TMPDIR) on the first write and unlinked at once, so nothing is left behind
-// however the process ends (a crash, a kill, a time-out). Its space is freed
-// when the object goes.
+// back by their place. The file is made on the first write and leaves
+// nothing behind (TempFile.h); its space is freed when the object goes.
 //
 // write() appends and returns the record's place; read() reads a record by
 // its place. Both cost O(size) and throw rpt::Error naming the reason when
