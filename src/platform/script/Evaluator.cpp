@@ -118,8 +118,15 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
         return Value::null();
     switch (op) {
     case Tok::Plus:
-        if (a.type() == Type::String || b.type() == Type::String)
-            return Value(a.toString() + b.toString());
+        if (a.type() == Type::String || b.type() == Type::String) {
+            const QString left = a.toString();
+            const QString right = b.toString();
+            if (qint64(left.size()) + right.size() > kMaxTextLength)
+                throw RuntimeError(QStringLiteral("Text too long: %1 characters (at most %2)")
+                                       .arg(qint64(left.size()) + right.size())
+                                       .arg(kMaxTextLength));
+            return Value(left + right);
+        }
         [[fallthrough]];
     case Tok::Minus:
     case Tok::Star: {
@@ -331,7 +338,10 @@ static void storeTyped(Value& target, VarType type, Value v)
         target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
 }
 
-void LocalVar::assign(Frame& f, Value v) const { storeTyped(f.locals[slot], type, std::move(v)); }
+void LocalVar::assign(Frame& f, Value v) const
+{
+    storeTyped(f.locals[slot], type, std::move(v));
+}
 
 qint64 GlobalVar::evalInt(Frame& f) const
 {
@@ -339,7 +349,10 @@ qint64 GlobalVar::evalInt(Frame& f) const
     return v.isInt() ? v.intRaw() : v.toInt();
 }
 
-void GlobalVar::assign(Frame& f, Value v) const { storeTyped(f.rt->globals[slot], type, std::move(v)); }
+void GlobalVar::assign(Frame& f, Value v) const
+{
+    storeTyped(f.rt->globals[slot], type, std::move(v));
+}
 
 IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
 {
