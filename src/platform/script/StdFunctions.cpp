@@ -99,8 +99,10 @@ void registerStrings(FunctionList& list)
     list.add("procedure Insert(Source: String; var S: String; Index: Integer)", cat,
              "Inserts Source into S before the character at Index", [](const QString&, Args a) {
                  QString s = a[1].toString();
+                 const QString source = a[0].toString();
+                 checkLength(qint64(s.size()) + source.size());
                  qint64 index = std::clamp<qint64>(a[2].toInt(), 1, s.size() + 1);
-                 s.insert(index - 1, a[0].toString());
+                 s.insert(index - 1, source);
                  a[1] = Value(std::move(s));
                  return Value();
              });
