@@ -11,6 +11,18 @@
 #include <QStringList>
 #include <memory>
 
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << "\n  " << list.join(QStringLiteral("\n  ")).toStdString();
+}
+
 namespace enginetest {
 
 // A memory table from "NAME:TYPE" columns (TYPE one of S I F D B) and rows of values.
