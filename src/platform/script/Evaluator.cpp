@@ -331,7 +331,10 @@ static void storeTyped(Value& target, VarType type, Value v)
         target = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
 }
 
-void LocalVar::assign(Frame& f, Value v) const { storeTyped(f.locals[slot], type, std::move(v)); }
+void LocalVar::assign(Frame& f, Value v) const
+{
+    storeTyped(f.locals[slot], type, std::move(v));
+}
 
 qint64 GlobalVar::evalInt(Frame& f) const
 {
@@ -339,7 +342,41 @@ qint64 GlobalVar::evalInt(Frame& f) const
     return v.isInt() ? v.intRaw() : v.toInt();
 }
 
-void GlobalVar::assign(Frame& f, Value v) const { storeTyped(f.rt->globals[slot], type, std::move(v)); }
+void GlobalVar::assign(Frame& f, Value v) const
+{
+    storeTyped(f.rt->globals[slot], type, std::move(v));
+}
+
+// Host values: a declared type (HostBinding::typed) is the binder's staticType.
+Value HostPlace::eval(Frame&) const
+{
+    return staticType == VarType::Variant ? *place : place->convertedTo(staticType);
+}
+
+qint64 HostPlace::evalInt(Frame&) const
+{
+    return place->isInt() ? place->intRaw() : place->toInt();
+}
+
+void HostPlace::assign(Frame& f, Value v) const
+{
+    if (!target)
+        Expr::assign(f, std::move(v));
+    storeTyped(*target, staticType, std::move(v));
+}
+
+Value HostReader::eval(Frame&) const
+{
+    Value v = read();
+    return staticType == VarType::Variant ? v : v.convertedTo(staticType);
+}
+
+void HostReader::assign(Frame& f, Value v) const
+{
+    if (!write)
+        Expr::assign(f, std::move(v));
+    write(staticType == VarType::Variant ? v : v.convertedTo(staticType));
+}
 
 IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
 {
