@@ -7,6 +7,7 @@
 //
 // Internal to the script engine; hosts use Interpreter.h.
 
+#include "platform/script/HostNames.h"
 #include "platform/script/Lexer.h"
 #include "platform/script/Value.h"
 
@@ -51,8 +52,9 @@ enum class ExprKind : quint8 {
     Call,
     Unary,
     Binary,
-    Set,    // built by the parser
-    Bound,  // built by the binder
+    Set,      // built by the parser
+    HostRef,  // built by the parser: <Line#>, <Dataset."Field">, Dataset."Field"
+    Bound,    // built by the binder
 };
 
 struct Expr : Node {
@@ -86,6 +88,12 @@ struct NameExpr : Expr {
     QString name;
     ExprKind kind() const override { return ExprKind::Name; }
     bool assignable() const override { return true; }
+};
+
+// A name of the host written in its own form; the binder asks the host for it.
+struct HostRefExpr : Expr {
+    HostName ref;
+    ExprKind kind() const override { return ExprKind::HostRef; }
 };
 
 // base.name: a property, child object or argument-free method of a host object,
@@ -152,24 +160,44 @@ struct SetExpr : Expr {
 
 // ---- statements ------------------------------------------------------------------
 
+enum class StmtKind : quint8 {
+    Compound,
+    Assign,
+    Call,
+    If,
+    Case,
+    For,
+    While,
+    Repeat,
+    Jump,
+    Try,
+    With,
+    Raise,
+    Bound,  // built by the binder
+};
+
 struct Stmt : Node {
+    virtual StmtKind kind() const = 0;
     virtual Flow exec(Frame& f) const = 0;
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 
 struct CompoundStmt : Stmt {
     std::vector<StmtPtr> body;
+    StmtKind kind() const override { return StmtKind::Compound; }
     Flow exec(Frame& f) const override;
 };
 
 struct AssignStmt : Stmt {
     ExprPtr target;
     ExprPtr value;
+    StmtKind kind() const override { return StmtKind::Assign; }
     Flow exec(Frame& f) const override;
 };
 
 struct CallStmt : Stmt {
     ExprPtr call;
+    StmtKind kind() const override { return StmtKind::Call; }
     Flow exec(Frame& f) const override;
 };
 
@@ -177,6 +205,7 @@ struct IfStmt : Stmt {
     ExprPtr condition;
     StmtPtr thenBranch;
     StmtPtr elseBranch;
+    StmtKind kind() const override { return StmtKind::If; }
     Flow exec(Frame& f) const override;
 };
 
@@ -188,6 +217,7 @@ struct CaseStmt : Stmt {
     ExprPtr selector;
     std::vector<Branch> branches;
     std::unique_ptr<CompoundStmt> elseBranch;
+    StmtKind kind() const override { return StmtKind::Case; }
     Flow exec(Frame& f) const override;
 };
 
@@ -197,18 +227,21 @@ struct ForStmt : Stmt {
     ExprPtr to;
     bool down = false;
     StmtPtr body;
+    StmtKind kind() const override { return StmtKind::For; }
     Flow exec(Frame& f) const override;
 };
 
 struct WhileStmt : Stmt {
     ExprPtr condition;
     StmtPtr body;
+    StmtKind kind() const override { return StmtKind::While; }
     Flow exec(Frame& f) const override;
 };
 
 struct RepeatStmt : Stmt {
     std::vector<StmtPtr> body;
     ExprPtr condition;
+    StmtKind kind() const override { return StmtKind::Repeat; }
     Flow exec(Frame& f) const override;
 };
 
@@ -216,6 +249,7 @@ struct JumpStmt : Stmt {
     Flow flow = Flow::Break;
     ExprPtr value;  // Exit(value) of a function; bound to an assignment of the result
     std::unique_ptr<Stmt> setResult;
+    StmtKind kind() const override { return StmtKind::Jump; }
     Flow exec(Frame& f) const override;
 };
 
@@ -223,6 +257,7 @@ struct TryStmt : Stmt {
     std::vector<StmtPtr> body;
     std::vector<StmtPtr> handler;
     bool isFinally = false;
+    StmtKind kind() const override { return StmtKind::Try; }
     Flow exec(Frame& f) const override;
 };
 
@@ -231,11 +266,13 @@ struct WithStmt : Stmt {
     std::vector<int> withSlots;  // local withSlots that hold the objects while the body runs
     bool globalSlots = false;
     StmtPtr body;
+    StmtKind kind() const override { return StmtKind::With; }
     Flow exec(Frame& f) const override;
 };
 
 struct RaiseStmt : Stmt {
     ExprPtr message;  // null: raise the error being handled again
+    StmtKind kind() const override { return StmtKind::Raise; }
     Flow exec(Frame& f) const override;
 };
 

@@ -52,6 +52,21 @@ void evaluate(const CallArgs& call, Frame& f, ArgBuffer& values)
         argv[i] = call.args[i]->eval(f);
 }
 
+// Calls code of the host: its errors become runtime errors of the script,
+// those of the parser-error kind with their text unchanged.
+template <class Call> Value hostCall(Call&& call)
+{
+    try {
+        return call();
+    } catch (const RuntimeError&) {
+        throw;
+    } catch (const FunctionError& e) {
+        throw RuntimeError(e.message(), 0, true);
+    } catch (const std::exception& e) {
+        throw RuntimeError(QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 void CallArgs::writeBack(Frame& f, Args values) const
@@ -89,28 +104,9 @@ Value NativeCall::eval(Frame& f) const
 {
     ArgBuffer values(call.args.size());
     evaluate(call, f, values);
-    Value result;
-    try {
-        result = entry->handler(entry->upperName, values.args());
-    } catch (const RuntimeError&) {
-        throw;
-    } catch (const FunctionError& e) {
-        throw RuntimeError(e.message(), 0, true);
-    } catch (const std::exception& e) {
-        throw RuntimeError(QString::fromUtf8(e.what()));
-    }
+    Value result = hostCall([&] { return entry->handler(entry->upperName, values.args()); });
     call.writeBack(f, values.args());
     return result;
-}
-
-static Value callOn(const Value& target, const QString& name, Args args)
-{
-    if (target.type() == Type::List)
-        return bridge::callListMethod(target, name, args);
-    QObject* object = target.toObject();
-    if (!object)
-        throw RuntimeError(QStringLiteral("Object is nil (calling '%1')").arg(name));
-    return bridge::callMethod(object, name, args);
 }
 
 Value MethodCall::eval(Frame& f) const
@@ -118,7 +114,12 @@ Value MethodCall::eval(Frame& f) const
     Value target = base->eval(f);
     ArgBuffer values(call.args.size());
     evaluate(call, f, values);
-    return callOn(target, name, values.args());
+    if (target.type() == Type::List)
+        return bridge::callListMethod(target, name, values.args());
+    QObject* object = target.toObject();
+    if (!object)
+        throw RuntimeError(QStringLiteral("Object is nil (calling '%1')").arg(name));
+    return bridge::callMethod(object, name, values.args(), cache);
 }
 
 const Value& WithName::slotValue(Frame& f, const Slot& s)
@@ -195,8 +196,14 @@ Value CastExpr::eval(Frame& f) const
 
 Value IsExpr::eval(Frame& f) const
 {
-    QObject* object = operand->eval(f).toObject();
-    return Value(object != nullptr && object->inherits(className.constData()));
+    return Value(cls->hasInstance(operand->eval(f)));
+}
+
+Value CreateExpr::eval(Frame& f) const
+{
+    ArgBuffer values(call.args.size());
+    evaluate(call, f, values);
+    return hostCall([&] { return cls->create(values.args()); });
 }
 
 Value ExceptionMessageExpr::eval(Frame& f) const

@@ -354,6 +354,37 @@ void GlobalVar::assign(Frame& f, Value v) const
     storeTyped(f.rt->globals[slot], type, std::move(v));
 }
 
+// Host values: a declared type (HostBinding::typed) is the binder's staticType.
+Value HostPlace::eval(Frame&) const
+{
+    return staticType == VarType::Variant ? *place : place->convertedTo(staticType);
+}
+
+qint64 HostPlace::evalInt(Frame&) const
+{
+    return place->isInt() ? place->intRaw() : place->toInt();
+}
+
+void HostPlace::assign(Frame& f, Value v) const
+{
+    if (!target)
+        Expr::assign(f, std::move(v));
+    storeTyped(*target, staticType, std::move(v));
+}
+
+Value HostReader::eval(Frame&) const
+{
+    Value v = read();
+    return staticType == VarType::Variant ? v : v.convertedTo(staticType);
+}
+
+void HostReader::assign(Frame& f, Value v) const
+{
+    if (!write)
+        Expr::assign(f, std::move(v));
+    write(staticType == VarType::Variant ? v : v.convertedTo(staticType));
+}
+
 IntBinary::IntBinary(Tok o, ExprPtr l, ExprPtr r) : op(o), left(std::move(l)), right(std::move(r))
 {
     staticType = VarType::Int;

@@ -94,33 +94,23 @@ void FunctionList::add(const QString& prototype, const QString& category, const 
 {
     std::shared_ptr<FunctionEntry> entry = makeEntry(prototype, category, description, std::move(handler));
     entry->owner = m_owner;
-    m_byName[entry->name.toLower()].push_back(entry);
-    m_entries.push_back(std::move(entry));
+    m_entries.add(std::move(entry));
 }
 
 void FunctionList::removeOwned(const void* owner)
 {
-    if (!owner)
-        return;
-    std::erase_if(m_entries, [owner](const auto& e) { return e->owner == owner; });
-    for (auto it = m_byName.begin(); it != m_byName.end();) {
-        std::erase_if(it.value(), [owner](const auto& e) { return e->owner == owner; });
-        it = it.value().empty() ? m_byName.erase(it) : std::next(it);
-    }
+    m_entries.removeOwned(owner);
 }
 
 std::shared_ptr<const FunctionEntry> FunctionList::find(const QString& name) const
 {
-    auto it = m_byName.constFind(name.toLower());
-    if (it == m_byName.constEnd() || it.value().empty())
-        return nullptr;
-    return it.value().back();
+    return m_entries.find(name);
 }
 
 std::vector<std::shared_ptr<const FunctionEntry>> FunctionList::entriesOf(const QString& category) const
 {
     std::vector<std::shared_ptr<const FunctionEntry>> result;
-    for (const auto& e : m_entries)
+    for (const auto& e : m_entries.entries())
         if (e->category == category)
             result.push_back(e);
     return result;

@@ -15,6 +15,7 @@
 //
 // UI thread only: scripts run on the UI thread.
 
+#include "platform/script/OwnedEntries.h"
 #include "platform/script/Value.h"
 
 #include <QHash>
@@ -70,7 +71,7 @@ public:
     // The entry a call of name reaches (case-insensitive); null if none.
     std::shared_ptr<const FunctionEntry> find(const QString& name) const;
     // All entries in the order they were added (for the designer's list).
-    std::vector<std::shared_ptr<const FunctionEntry>> entries() const { return m_entries; }
+    std::vector<std::shared_ptr<const FunctionEntry>> entries() const { return m_entries.entries(); }
     std::vector<std::shared_ptr<const FunctionEntry>> entriesOf(const QString& category) const;
 
     // Builds an entry without adding it (used for an interpreter's own functions).
@@ -78,8 +79,7 @@ public:
                                                     const QString& description, FunctionHandler handler);
 
 private:
-    std::vector<std::shared_ptr<const FunctionEntry>> m_entries;
-    QHash<QString, std::vector<std::shared_ptr<const FunctionEntry>>> m_byName;  // lower-case name
+    OwnedEntries<FunctionEntry> m_entries;
     const void* m_owner = nullptr;
 };
 

@@ -1,12 +1,28 @@
 #include "platform/script/Interpreter.h"
 
-#include "platform/script/Binder.h"
-#include "platform/script/Nodes.h"
+#include "platform/script/CompiledExpressionData.h"
 #include "platform/script/Parser.h"
 
 namespace ps {
 
-Interpreter::Interpreter() : m_functions(&FunctionList::global()) {}
+namespace {
+
+std::shared_ptr<CompiledScript> bound(Program program, const BindContext& context)
+{
+    auto script = std::make_shared<CompiledScript>();
+    script->program = std::move(program);
+    BindResult result = bindProgram(script->program, context);
+    script->runtime.globals = std::move(result.globalDefaults);
+    script->globalSlots = std::move(result.globalSlots);
+    script->globalTypes = std::move(result.globalTypes);
+    script->procs = std::move(result.procs);
+    script->globals = std::move(result.globals);
+    return script;
+}
+
+}  // namespace
+
+Interpreter::Interpreter() : m_functions(&FunctionList::global()), m_classes(&ClassRegistry::global()) {}
 
 Interpreter::~Interpreter() = default;
 
@@ -21,44 +37,56 @@ void Interpreter::addFunction(const QString& prototype, FunctionHandler handler)
     m_ownFunctions.insert(entry->name.toLower(), entry);
 }
 
+void Interpreter::addClass(ScriptClass cls)
+{
+    const QString key = cls.name.toLower();
+    m_ownClasses.insert(key, std::make_shared<const ScriptClass>(std::move(cls)));
+}
+
+BindContext Interpreter::context() const
+{
+    BindContext context;
+    context.objects = &m_objects;
+    context.functions = &m_ownFunctions;
+    context.list = m_functions;
+    context.classes = &m_ownClasses;
+    context.registry = m_classes;
+    context.resolver = &m_resolver;
+    return context;
+}
+
 void Interpreter::compile(const QString& source)
 {
-    m_program.reset();
-    m_runtime.reset();
-    m_globalSlots.clear();
-    m_procs.clear();
+    m_script.reset();
+    m_script = bound(Parser(source).parseProgram(), context());
+}
 
-    auto program = std::make_unique<Program>(Parser(source).parseProgram());
-    HostNames host;
-    host.objects = &m_objects;
-    host.functions = &m_ownFunctions;
-    host.list = m_functions;
-    BindResult bound = bindProgram(*program, host);
-
-    auto runtime = std::make_unique<Runtime>();
-    runtime->globals = std::move(bound.globalDefaults);
-    m_globalSlots = std::move(bound.globalSlots);
-    m_globalTypes = std::move(bound.globalTypes);
-    m_procs = std::move(bound.procs);
-    m_program = std::move(program);
-    m_runtime = std::move(runtime);
+CompiledExpression Interpreter::compileExpression(const QString& text)
+{
+    if (!m_script && !m_noScript)
+        m_noScript = bound(Program(), context());
+    auto data = std::make_shared<CompiledExpression::Data>();
+    data->text = text;
+    data->script = m_script ? m_script : m_noScript;
+    data->root = bindExpression(Parser(text).parseStandaloneExpression(), data->script->globals, context());
+    return CompiledExpression(std::move(data));
 }
 
 void Interpreter::run()
 {
-    if (!m_program)
+    if (!m_script)
         throw RuntimeError(QStringLiteral("No script compiled"));
-    if (!m_program->main)
+    if (!m_script->program.main)
         return;
-    Frame frame{nullptr, m_runtime.get()};
-    m_runtime->handling.clear();
-    m_runtime->depth = 0;
-    m_program->main->exec(frame);
+    Frame frame{nullptr, &m_script->runtime};
+    m_script->runtime.handling.clear();
+    m_script->runtime.depth = 0;
+    m_script->program.main->exec(frame);
 }
 
 ProcDecl* Interpreter::findProc(const QString& name) const
 {
-    return m_procs.value(name.toLower(), nullptr);
+    return m_script ? m_script->procs.value(name.toLower(), nullptr) : nullptr;
 }
 
 bool Interpreter::hasProcedure(const QString& name) const
@@ -83,10 +111,11 @@ Value Interpreter::call(const QString& name, std::vector<Value> args)
             std::make_unique<LiteralExpr>(i < args.size() ? std::move(args[i]) : proc->argDefaults[i]));
         call.call.byRef.push_back(false);
     }
-    Frame frame{nullptr, m_runtime.get()};
-    const bool outermost = m_runtime->depth == 0;
+    Runtime& runtime = m_script->runtime;
+    Frame frame{nullptr, &runtime};
+    const bool outermost = runtime.depth == 0;
     if (outermost)
-        m_runtime->handling.clear();
+        runtime.handling.clear();
     try {
         return call.eval(frame);
     } catch (const RuntimeError&) {
@@ -108,7 +137,7 @@ QVariant Interpreter::call(const QString& name, const QVariantList& args)
 
 int Interpreter::findGlobal(const QString& name) const
 {
-    return m_globalSlots.value(name.toLower(), -1);
+    return m_script ? m_script->globalSlots.value(name.toLower(), -1) : -1;
 }
 
 bool Interpreter::hasVariable(const QString& name) const
@@ -121,7 +150,7 @@ Value Interpreter::variable(const QString& name) const
     int slot = findGlobal(name);
     if (slot < 0)
         throw RuntimeError(QStringLiteral("Unknown variable '%1'").arg(name));
-    return m_runtime->globals[slot];
+    return m_script->runtime.globals[slot];
 }
 
 void Interpreter::setVariable(const QString& name, const Value& value)
@@ -129,8 +158,8 @@ void Interpreter::setVariable(const QString& name, const Value& value)
     int slot = findGlobal(name);
     if (slot < 0)
         throw RuntimeError(QStringLiteral("Unknown variable '%1'").arg(name));
-    VarType type = m_globalTypes[static_cast<size_t>(slot)];
-    m_runtime->globals[slot] = type == VarType::Variant ? value : value.convertedTo(type);
+    VarType type = m_script->globalTypes[static_cast<size_t>(slot)];
+    m_script->runtime.globals[slot] = type == VarType::Variant ? value : value.convertedTo(type);
 }
 
 }  // namespace ps

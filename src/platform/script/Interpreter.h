@@ -3,28 +3,39 @@
 //
 //   ps::Interpreter script;
 //   script.addObject("Query1", query);             // host objects, before compile
+//   script.setNameResolver(resolver);              // names known at run time (HostNames.h)
 //   script.compile(text);                          // throws ps::ParseError
 //   script.run();                                  // the main block; throws ps::RuntimeError
 //   script.call("Memo1OnBeforePrint", {Value::object(memo)});   // events
+//   auto slot = script.compileExpression("<Rows.\"Betrag\"> * 2");  // memo slots, conditions
+//   slot.evaluate();                               // per row (CompiledExpression.h)
 //
 // Names are case-insensitive. They are resolved once, when the script is
 // compiled: local variables, then global variables, constants and the
 // script's procedures, then host objects, then the interpreter's own
-// functions, then the global function list (FunctionList::global()). Inside
-// "with" the members of the with-objects come first and are looked up when
-// the statement runs.
+// functions, then the global function list (FunctionList::global()), then
+// the host's resolver. Inside "with" the members of the with-objects come
+// first and are looked up when the statement runs. Names in angle brackets
+// (<Line#>) and data references (<Rows."Betrag">, Rows."Betrag") always go
+// to the resolver. Class names in casts, after "is" and before ".Create"
+// are the interpreter's own classes, then those of the class registry
+// (ClassRegistry::global()); an unknown one is a parse error.
 //
 // Host objects are reached through Qt's meta-object system: properties read
 // and written by name (case-insensitive), Q_INVOKABLE methods, child objects
 // by objectName, QStringList properties as string lists (Query1.SQL.Text,
-// Memo1.Lines[0], SQL.Add('...')). The host keeps its objects alive while
-// the script runs.
+// Memo1.Lines[0], SQL.Add('...')). Each member and method is found once per
+// call site and class of object. The host keeps its objects alive while the
+// script runs.
 //
-// Errors: ps::ParseError from compile(); ps::RuntimeError from run() and
-// call(), whose line is that of the failing statement. UI thread only; one
-// run at a time per interpreter.
+// Errors: ps::ParseError from compile() and compileExpression();
+// ps::RuntimeError from run(), call() and evaluating, whose line is that of
+// the failing statement. UI thread only; one run at a time per interpreter.
 
+#include "platform/script/ClassRegistry.h"
+#include "platform/script/CompiledExpression.h"
 #include "platform/script/FunctionList.h"
+#include "platform/script/HostNames.h"
 #include "platform/script/Value.h"
 
 #include <QHash>
@@ -35,9 +46,9 @@
 
 namespace ps {
 
-struct Program;
+struct BindContext;
+struct CompiledScript;
 struct ProcDecl;
-struct Runtime;
 
 class Interpreter {
 public:
@@ -52,11 +63,19 @@ public:
     void addFunction(const QString& prototype, FunctionHandler handler);
     // The list registered functions are taken from (default: the global list).
     void setFunctionList(const FunctionList* list) { m_functions = list; }
+    // A class for this interpreter only, ahead of the registry (a class whose
+    // constructor needs this run's state).
+    void addClass(ScriptClass cls);
+    // The registry classes are taken from (default: the global registry).
+    void setClassRegistry(const ClassRegistry* registry) { m_classes = registry; }
+    // The host's resolver for the names it knows only at run time (HostNames.h);
+    // asked by later compile() and compileExpression() calls.
+    void setNameResolver(NameResolver resolver) { m_resolver = std::move(resolver); }
 
     // Parses and binds the script and sets the global variables to their
     // initial values. Replaces a script compiled before.
     void compile(const QString& source);
-    bool isCompiled() const { return m_program != nullptr; }
+    bool isCompiled() const { return m_script != nullptr; }
 
     // Runs the main block (nothing when the script has none).
     void run();
@@ -73,18 +92,25 @@ public:
     Value variable(const QString& name) const;
     void setVariable(const QString& name, const Value& value);
 
+    // Compiles one expression in the context of the compiled script (its
+    // globals and procedures; without one, the host's names only), to be
+    // evaluated many times (CompiledExpression.h). Throws ps::ParseError with
+    // line and column within text. Costs: parsing and binding once, O(length).
+    CompiledExpression compileExpression(const QString& text);
+
 private:
     ProcDecl* findProc(const QString& name) const;
     int findGlobal(const QString& name) const;
+    BindContext context() const;
 
     QHash<QString, QObject*> m_objects;  // lower-case name
     QHash<QString, std::shared_ptr<const FunctionEntry>> m_ownFunctions;
     const FunctionList* m_functions;
-    std::unique_ptr<Program> m_program;
-    std::unique_ptr<Runtime> m_runtime;
-    QHash<QString, int> m_globalSlots;  // lower-case name
-    std::vector<VarType> m_globalTypes;
-    QHash<QString, ProcDecl*> m_procs;  // lower-case name
+    QHash<QString, std::shared_ptr<const ScriptClass>> m_ownClasses;  // lower-case name
+    const ClassRegistry* m_classes;
+    NameResolver m_resolver;
+    std::shared_ptr<CompiledScript> m_script;
+    std::shared_ptr<CompiledScript> m_noScript;  // the context of expressions before compile()
 };
 
 }  // namespace ps

@@ -80,6 +80,11 @@ bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+// Names in angle brackets may hold blanks and dashes (dataset names) and "#" (Line#).
+bool isBracketedNameChar(QChar c)
+{
+    return isNameChar(c) || c == QLatin1Char('#') || c == QLatin1Char(' ') || c == QLatin1Char('-');
+}
 
 }  // namespace
 
@@ -95,6 +100,8 @@ QString tokenName(Tok kind)
         return QStringLiteral("number");
     case Tok::String:
         return QStringLiteral("string");
+    case Tok::HostName:
+        return QStringLiteral("data reference");
     case Tok::Plus:
         return QStringLiteral("'+'");
     case Tok::Minus:
@@ -298,7 +305,10 @@ Token Lexer::next()
         return two(QLatin1Char('.'), Tok::DotDot, Tok::Dot);
     case '>':
         return two(QLatin1Char('='), Tok::GreaterEqual, Tok::Greater);
-    case '<':
+    case '<': {
+        Token ref = make(Tok::HostName);
+        if (readBracketed(ref))
+            return ref;
         advance();
         if (peek() == QLatin1Char('=')) {
             advance();
@@ -309,6 +319,7 @@ Token Lexer::next()
             return make(Tok::NotEqual);
         }
         return make(Tok::Less);
+    }
     default:
         break;
     }
@@ -320,11 +331,71 @@ Token Lexer::readName()
     qsizetype start = m_pos;
     while (isNameChar(peek()))
         advance();
+    // Page#, Line#; "#" and a digit or "$" is a character code, never part of a name.
+    if (peek() == QLatin1Char('#') && !isDigit(peek(1)) && peek(1) != QLatin1Char('$'))
+        advance();
     QString name = m_src.mid(start, m_pos - start);
     auto it = keywordTable().constFind(name.toLower());
     Token t = make(it != keywordTable().constEnd() ? it.value() : Tok::Ident);
     t.text = name;
+    if (t.kind == Tok::Ident && !name.endsWith(QLatin1Char('#')))
+        readQuotedField(t);
     return t;
+}
+
+bool Lexer::readQuotedField(Token& t)
+{
+    if (peek() != QLatin1Char('.') || peek(1) != QLatin1Char('"'))
+        return false;
+    qsizetype close = m_pos + 2;
+    while (close < m_src.size() && m_src.at(close) != QLatin1Char('"') && m_src.at(close) != QLatin1Char('\n'))
+        ++close;
+    if (close >= m_src.size() || m_src.at(close) != QLatin1Char('"') || close == m_pos + 2)
+        return false;
+    t.kind = Tok::HostName;
+    t.field = m_src.mid(m_pos + 2, close - m_pos - 2);
+    while (m_pos <= close)
+        advance();
+    return true;
+}
+
+// <Name>, <Dataset."Field">, <Dataset.Field> on one line; blanks only inside names.
+bool Lexer::readBracketed(Token& t)
+{
+    qsizetype end = m_pos + 1;
+    while (end < m_src.size() && isBracketedNameChar(m_src.at(end)))
+        ++end;
+    const QString name = m_src.mid(m_pos + 1, end - m_pos - 1);
+    if (name.isEmpty() || !isNameStart(name.front()) || name.back() == QLatin1Char(' '))
+        return false;
+    QString field;
+    if (end < m_src.size() && m_src.at(end) == QLatin1Char('.')) {
+        qsizetype start = ++end;
+        const bool quoted = end < m_src.size() && m_src.at(end) == QLatin1Char('"');
+        if (quoted) {
+            start = ++end;
+            while (end < m_src.size() && m_src.at(end) != QLatin1Char('"') && m_src.at(end) != QLatin1Char('\n'))
+                ++end;
+            if (end >= m_src.size() || m_src.at(end) != QLatin1Char('"'))
+                return false;
+            field = m_src.mid(start, end - start);
+            ++end;
+        } else {
+            while (end < m_src.size() && isBracketedNameChar(m_src.at(end)))
+                ++end;
+            field = m_src.mid(start, end - start).trimmed();
+        }
+        if (field.isEmpty())
+            return false;
+    }
+    if (end >= m_src.size() || m_src.at(end) != QLatin1Char('>'))
+        return false;
+    t.text = name;
+    t.field = field;
+    t.intValue = 1;
+    while (m_pos <= end)
+        advance();
+    return true;
 }
 
 Token Lexer::readNumber()

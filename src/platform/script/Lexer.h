@@ -5,6 +5,13 @@
 // ('It''s'#13#10'x'). Numbers: decimal integers, "$FF" hexadecimal, decimals
 // with an optional exponent ("1..5" stays an integer followed by "..").
 //
+// Names of the report host: a name may end in "#" (Page#, Line#); a data
+// reference Dataset."Field" and a name or data reference in angle brackets
+// on one line (<Line#>, <Dataset."Field">, <Data set.Field>) are one
+// HostName token. "<" is the operator wherever no such reference follows;
+// valid code never has one there, as a second comparison needs brackets,
+// and brackets, commas, quotes and line ends end a reference.
+//
 // Throws ps::ParseError for an unterminated string or comment and for a
 // character that starts no token.
 
@@ -19,6 +26,7 @@ enum class Tok : quint8 {
     Integer,
     Float,
     String,
+    HostName,  // text: the name or the dataset; field: the field; intValue 1 when in angle brackets
     // punctuation
     Plus,
     Minus,
@@ -89,7 +97,8 @@ struct Token {
     Tok kind = Tok::End;
     int line = 1;
     int column = 1;
-    QString text;  // names as written, string values decoded
+    QString text;   // names as written, string values decoded
+    QString field;  // HostName: the field of a data reference
     qint64 intValue = 0;
     double floatValue = 0;
 };
@@ -109,6 +118,10 @@ private:
     Token readNumber();
     Token readString();
     Token readName();
+    // A data reference Name."Field" after the name just read; false (nothing read) when none follows.
+    bool readQuotedField(Token& t);
+    // <...>; false (nothing read) when the text is no reference.
+    bool readBracketed(Token& t);
     Token make(Tok kind) const;
     [[noreturn]] void fail(const QString& message) const;
     QChar peek(int ahead = 0) const;

@@ -4,6 +4,7 @@
 // running them needs no look-up by name. Internal to the script engine.
 
 #include "platform/script/Ast.h"
+#include "platform/script/ClassRegistry.h"
 #include "platform/script/Errors.h"
 #include "platform/script/FunctionList.h"
 
@@ -91,6 +92,7 @@ struct MethodCall : Expr {
     ExprPtr base;
     QString name;
     CallArgs call;
+    mutable MemberCache cache;  // the method found on the last object's class
     Value eval(Frame& f) const override;
 };
 
@@ -128,22 +130,45 @@ struct CastExpr : Expr {
 // obj is TClassName
 struct IsExpr : Expr {
     ExprPtr operand;
-    QByteArray className;
+    std::shared_ptr<const ScriptClass> cls;
     Value eval(Frame& f) const override;
+};
+
+// TClassName.Create(args)
+struct CreateExpr : Expr {
+    std::shared_ptr<const ScriptClass> cls;
+    CallArgs call;
+    Value eval(Frame& f) const override;
+};
+
+// A host value read where the host keeps it (HostBinding::at, writableAt).
+struct HostPlace : Expr {
+    const Value* place = nullptr;
+    Value* target = nullptr;  // null: read-only
+    Value eval(Frame&) const override;
+    qint64 evalInt(Frame&) const override;
+    void assign(Frame& f, Value v) const override;
+    bool assignable() const override { return target != nullptr; }
+};
+
+// A host value the host computes at every read (HostBinding::reader).
+struct HostReader : Expr {
+    HostBinding::Reader read;
+    HostBinding::Writer write;  // empty: read-only
+    Value eval(Frame&) const override;
+    void assign(Frame& f, Value v) const override;
+    bool assignable() const override { return static_cast<bool>(write); }
 };
 
 struct ExceptionMessageExpr : Expr {
     Value eval(Frame& f) const override;
 };
 
-struct NewListExpr : Expr {
-    Value eval(Frame&) const override { return Value::ownList(); }
-};
-
 // s := s + x on a string variable: appends in place.
 struct AppendStmt : Stmt {
     ExprPtr target;  // LocalVar or GlobalVar of type String
     ExprPtr value;
+    StmtKind kind() const override { return StmtKind::Bound; }
     Flow exec(Frame& f) const override;
 };
 

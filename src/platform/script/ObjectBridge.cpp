@@ -152,6 +152,35 @@ QByteArray dynamicProperty(const QObject* object, const QString& name)
     return QByteArray();
 }
 
+Value invoke(QObject* object, const QMetaMethod& m, const QString& name, Args args)
+{
+    constexpr int kMaxArgs = 10;
+    if (args.size() > kMaxArgs)
+        throw RuntimeError(QStringLiteral("Too many arguments for '%1'").arg(name));
+    std::array<QVariant, kMaxArgs> holders;
+    std::array<QGenericArgument, kMaxArgs> generic;
+    for (size_t i = 0; i < args.size(); ++i) {
+        QMetaType type = m.parameterMetaType(static_cast<int>(i));
+        holders[i] = toMetaType(args[i], type);
+        void* data = type.id() == QMetaType::QVariant ? static_cast<void*>(&holders[i]) : holders[i].data();
+        generic[i] = QGenericArgument(type.name(), data);
+    }
+    QVariant result;
+    QGenericReturnArgument ret;
+    QMetaType rt = m.returnMetaType();
+    if (rt.isValid() && rt.id() != QMetaType::Void) {
+        result = QVariant(rt);
+        void* data = rt.id() == QMetaType::QVariant ? static_cast<void*>(&result) : result.data();
+        ret = QGenericReturnArgument(rt.name(), data);
+    }
+    if (!m.invoke(object, Qt::DirectConnection, ret, generic[0], generic[1], generic[2], generic[3], generic[4],
+                  generic[5], generic[6], generic[7], generic[8], generic[9]))
+        throw RuntimeError(QStringLiteral("Could not call '%1'").arg(name));
+    if (rt.id() == QMetaType::QVariant)
+        return Value::fromVariant(result.value<QVariant>());
+    return Value::fromVariant(result);
+}
+
 }  // namespace
 
 Value readMember(QObject* object, const QString& name, MemberCache& cache)
@@ -163,7 +192,7 @@ Value readMember(QObject* object, const QString& name, MemberCache& cache)
     if (QObject* child = findChildNamed(object, name))
         return Value::object(child);
     if (cache.kind == Method)
-        return callMethod(object, name, {});
+        return invoke(object, mo->method(cache.index), name, {});
     const QByteArray dyn = dynamicProperty(object, name);
     if (!dyn.isEmpty())
         return Value::fromVariant(object->property(dyn.constData()));
@@ -188,41 +217,27 @@ void writeMember(QObject* object, const QString& name, const Value& value, Membe
         throw RuntimeError(QStringLiteral("Cannot assign to property '%1'").arg(name));
 }
 
+Value callMethod(QObject* object, const QString& name, Args args, MemberCache& cache)
+{
+    const QMetaObject* mo = object->metaObject();
+    const int argCount = static_cast<int>(args.size());
+    if (cache.key != mo || cache.kind != argCount) {
+        bool nameExists = false;
+        const int index = findMethod(mo, name, argCount, &nameExists);
+        if (index < 0) {
+            if (nameExists)
+                throw RuntimeError(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
+            unknownMember(object, name);
+        }
+        cache = {mo, argCount, index};
+    }
+    return invoke(object, mo->method(cache.index), name, args);
+}
+
 Value callMethod(QObject* object, const QString& name, Args args)
 {
-    constexpr int kMaxArgs = 10;
-    bool nameExists = false;
-    int index = findMethod(object->metaObject(), name, static_cast<int>(args.size()), &nameExists);
-    if (index < 0) {
-        if (nameExists)
-            throw RuntimeError(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
-        unknownMember(object, name);
-    }
-    if (args.size() > kMaxArgs)
-        throw RuntimeError(QStringLiteral("Too many arguments for '%1'").arg(name));
-    QMetaMethod m = object->metaObject()->method(index);
-    std::array<QVariant, kMaxArgs> holders;
-    std::array<QGenericArgument, kMaxArgs> generic;
-    for (size_t i = 0; i < args.size(); ++i) {
-        QMetaType type = m.parameterMetaType(static_cast<int>(i));
-        holders[i] = toMetaType(args[i], type);
-        void* data = type.id() == QMetaType::QVariant ? static_cast<void*>(&holders[i]) : holders[i].data();
-        generic[i] = QGenericArgument(type.name(), data);
-    }
-    QVariant result;
-    QGenericReturnArgument ret;
-    QMetaType rt = m.returnMetaType();
-    if (rt.isValid() && rt.id() != QMetaType::Void) {
-        result = QVariant(rt);
-        void* data = rt.id() == QMetaType::QVariant ? static_cast<void*>(&result) : result.data();
-        ret = QGenericReturnArgument(rt.name(), data);
-    }
-    if (!m.invoke(object, Qt::DirectConnection, ret, generic[0], generic[1], generic[2], generic[3], generic[4],
-                  generic[5], generic[6], generic[7], generic[8], generic[9]))
-        throw RuntimeError(QStringLiteral("Could not call '%1'").arg(name));
-    if (rt.id() == QMetaType::QVariant)
-        return Value::fromVariant(result.value<QVariant>());
-    return Value::fromVariant(result);
+    MemberCache cache;
+    return callMethod(object, name, args, cache);
 }
 
 bool hasMember(QObject* object, const QString& name, bool forCall)

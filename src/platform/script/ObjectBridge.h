@@ -20,6 +20,10 @@ namespace ps::bridge {
 Value readMember(QObject* object, const QString& name, MemberCache& cache);
 void writeMember(QObject* object, const QString& name, const Value& value, MemberCache& cache);
 Value callMethod(QObject* object, const QString& name, Args args);
+// The same, remembering the method found on the object's class in cache
+// (kind: the number of arguments), so that calls on objects of that class
+// look nothing up by name.
+Value callMethod(QObject* object, const QString& name, Args args, MemberCache& cache);
 // True if the object has a member of that name (a method, when forCall).
 bool hasMember(QObject* object, const QString& name, bool forCall);
 

@@ -153,6 +153,15 @@ Program Parser::parseProgram()
     return program;
 }
 
+// standalone -> expr END
+ExprPtr Parser::parseStandaloneExpression()
+{
+    ExprPtr e = parseExpression();
+    if (!at(Tok::End))
+        fail(QStringLiteral("Unexpected text after the expression"));
+    return e;
+}
+
 // vars -> {identlist ':' type ['=' expr] ';'}
 void Parser::parseVarSection(std::vector<VarDecl>& out)
 {
@@ -341,6 +350,7 @@ static bool startsStatement(Tok t)
 {
     switch (t) {
     case Tok::Ident:
+    case Tok::HostName:
     case Tok::KwBegin:
     case Tok::KwIf:
     case Tok::KwCase:
@@ -419,7 +429,7 @@ StmtPtr Parser::parseStatement()
 StmtPtr Parser::parseSimpleStatement()
 {
     int line = cur().line, col = cur().column;
-    if (!at(Tok::Ident) && !at(Tok::LParen))
+    if (!at(Tok::Ident) && !at(Tok::HostName) && !at(Tok::LParen))
         fail(QStringLiteral("Statement expected but %1 found").arg(tokenName(cur().kind)));
     ExprPtr target = parseDesignator();
     if (accept(Tok::Assign)) {
@@ -680,6 +690,7 @@ ExprPtr Parser::parseFactor()
         return set;
     }
     case Tok::Ident:
+    case Tok::HostName:
     case Tok::LParen:
         return parseDesignator();
     case Tok::At:
@@ -718,12 +729,19 @@ std::vector<ExprPtr> Parser::parseArgs()
     return args;
 }
 
-// designator -> (ident | '(' expr ')') {'.' ident | '[' exprs ']' | '(' args ')'}
+// designator -> (ident | hostname | '(' expr ')') {'.' ident | '[' exprs ']' | '(' args ')'}
 ExprPtr Parser::parseDesignator()
 {
     DepthGuard guard(*this);
     ExprPtr e;
-    if (at(Tok::LParen)) {
+    if (at(Tok::HostName)) {
+        auto ref = node<HostRefExpr>();
+        ref->ref.name = cur().text;
+        ref->ref.field = cur().field;
+        ref->ref.bracketed = cur().intValue != 0;
+        accept(Tok::HostName);
+        e = std::move(ref);
+    } else if (at(Tok::LParen)) {
         int openLine = cur().line;
         accept(Tok::LParen);
         e = parseExpression();

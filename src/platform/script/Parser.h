@@ -17,6 +17,8 @@ class Parser {
 public:
     explicit Parser(const QString& source);
     Program parseProgram();
+    // Parses the whole text as one expression (a memo slot, a condition).
+    ExprPtr parseStandaloneExpression();
 
     // Parses a prototype text of the function list ("function Copy(S: String;
     // Index, Count: Integer): String"); used to check calls of registered functions.

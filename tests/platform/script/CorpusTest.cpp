@@ -2,8 +2,8 @@
 // error it ends with against its annotations:
 //   // expect: <line printed>          (in order, one per printed line)
 //   // expect error: <error text>      (the text shown to the report author)
-// Scripts see the host object "Host" (TestHost) and run with German formats
-// on a fixed day, 15.06.2024 10:30.
+// Scripts see the host object "Host" (TestHost) and its classes TestHost and
+// TestMemo, and run with German formats on a fixed day, 15.06.2024 10:30.
 
 #include "TestHost.h"
 #include "platform/script/Errors.h"
@@ -67,6 +67,8 @@ TEST_P(Corpus, RunsAsAnnotated)
     QStringList output;
     ps::Interpreter script;
     script.addObject(QStringLiteral("Host"), &host);
+    script.addClass(ps::ScriptClass(QStringLiteral("TestHost"), &TestHost::staticMetaObject));
+    script.addClass(ps::ScriptClass(QStringLiteral("TestMemo"), &TestMemo::staticMetaObject));
     script.addFunction(QStringLiteral("procedure WriteLn(S: Variant)"), [&output](const QString&, ps::Args a) {
         output.append(a[0].toString());
         return ps::Value();

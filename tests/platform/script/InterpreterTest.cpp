@@ -18,6 +18,7 @@ TEST(InterpreterEvents, HostCallsProceduresByNameWithArguments)
     TestHost host;
     ps::Interpreter script;
     script.addObject(QStringLiteral("Host"), &host);
+    script.addClass(ps::ScriptClass(QStringLiteral("TestMemo"), &TestMemo::staticMetaObject));
     script.compile(QStringLiteral(R"(
 var Printed: Integer;
 procedure Memo1OnBeforePrint(Sender: TObject);
