@@ -121,10 +121,7 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
         if (a.type() == Type::String || b.type() == Type::String) {
             const QString left = a.toString();
             const QString right = b.toString();
-            if (qint64(left.size()) + right.size() > kMaxTextLength)
-                throw RuntimeError(QStringLiteral("Text too long: %1 characters (at most %2)")
-                                       .arg(qint64(left.size()) + right.size())
-                                       .arg(kMaxTextLength));
+            checkTextLength(qint64(left.size()) + right.size());
             return Value(left + right);
         }
         [[fallthrough]];

@@ -48,10 +48,16 @@ Flow AppendStmt::exec(Frame& f) const
 {
     Value* place = target->ref(f);
     Value tail = value->eval(f);
-    if (place->isString())
-        place->stringRef() += tail.isString() ? tail.stringRaw() : tail.toString();
-    else
-        *place = Value(place->toString() + tail.toString());
+    if (place->isString()) {
+        const QString added = tail.isString() ? tail.stringRaw() : tail.toString();
+        checkTextLength(qint64(place->stringRaw().size()) + added.size());
+        place->stringRef() += added;
+    } else {
+        const QString head = place->toString();
+        const QString added = tail.toString();
+        checkTextLength(qint64(head.size()) + added.size());
+        *place = Value(head + added);
+    }
     return Flow::Normal;
 }
 

@@ -161,6 +161,9 @@ constexpr qint64 kMaxTextLength = 100000000;
 // The most lines, and characters over all its lines, of a string list
 // (TStringList, Memo1.Lines, Query1.SQL):
 constexpr qint64 kMaxListLines = 1000000;
+// Throws RuntimeError ("Text too long: ...") when a text of length characters
+// would pass kMaxTextLength.
+void checkTextLength(qint64 length);
 
 struct ArrayData {
     QAtomicInt ref{1};
