@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -59,7 +60,7 @@ void SmallTmpfs::makeReadOnly() const
         throw std::runtime_error("cannot mount the tmpfs read-only: " + std::string(std::strerror(errno)));
 }
 
-void SmallTmpfs::fill() const
+void SmallTmpfs::fill(qint64 leaveFree) const
 {
     const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -72,6 +73,11 @@ void SmallTmpfs::fill() const
     while (::write(fd, page.constData(), 1) > 0) {
     }
     const int error = errno;
+    if (leaveFree > 0) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || ::ftruncate(fd, std::max<off_t>(0, status.st_size - leaveFree)) != 0)
+            throw std::runtime_error("cannot free space in the filler file");
+    }
     ::close(fd);
     if (error != ENOSPC)
         throw std::runtime_error("filling the file system stopped with " + std::string(std::strerror(error)));

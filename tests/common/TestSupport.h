@@ -32,8 +32,9 @@ public:
     QString unavailable() const { return m_unavailable; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    // Fills the file system with the file "filler" until not one byte more fits.
-    void fill() const;
+    // Fills the file system with the file "filler" until not one byte more
+    // fits, then frees LeaveFree bytes of it again.
+    void fill(qint64 leaveFree = 0) const;
     // Mounts it again read-only.
     void makeReadOnly() const;
 

@@ -118,8 +118,15 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
         return Value::null();
     switch (op) {
     case Tok::Plus:
-        if (a.type() == Type::String || b.type() == Type::String)
-            return Value(a.toString() + b.toString());
+        if (a.type() == Type::String || b.type() == Type::String) {
+            const QString left = a.toString();
+            const QString right = b.toString();
+            if (qint64(left.size()) + right.size() > kMaxTextLength)
+                throw RuntimeError(QStringLiteral("Text too long: %1 characters (at most %2)")
+                                       .arg(qint64(left.size()) + right.size())
+                                       .arg(kMaxTextLength));
+            return Value(left + right);
+        }
         [[fallthrough]];
     case Tok::Minus:
     case Tok::Star: {

@@ -16,6 +16,34 @@ FileWriteError::FileWriteError(const QString& fileName, const QString& reason)
 
 namespace {
 
+// Hands the writer's bytes to the file and remembers a write that did not
+// take all of them: near a full disk the file system takes part of a large
+// write, and Qt then reports the shorter count without setting an error.
+class CheckedDevice : public QIODevice {
+public:
+    explicit CheckedDevice(QSaveFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        qint64 written = m_file.write(data, size);
+        // The rest once more: this time the file system says why it stops.
+        if (written >= 0 && written < size) {
+            const qint64 more = m_file.write(data + written, size - written);
+            written = more < 0 ? written : written + more;
+        }
+        if (written != size)
+            m_failed = true;
+        return written;
+    }
+
+private:
+    QSaveFile& m_file;
+    bool m_failed = false;
+};
+
 // Discards the temporary file (QSaveFile removes it when it is not committed).
 [[noreturn]] void giveUp(QSaveFile& file, const QString& reason)
 {
@@ -30,13 +58,16 @@ void writeFileAtomically(const QString& fileName, const std::function<void(QIODe
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw FileWriteError(fileName, file.errorString());
-    writer(file);
+    CheckedDevice device(file);
+    writer(device);
     // A failed write is remembered in error(); the flush of the write buffer
     // is checked here because commit() would not look at its result.
-    if (file.error() == QFileDevice::NoError)
+    if (file.error() == QFileDevice::NoError && !device.failed())
         file.flush();
     if (file.error() != QFileDevice::NoError)
         giveUp(file, file.errorString());
+    if (device.failed())
+        giveUp(file, QStringLiteral("nicht alle Daten konnten geschrieben werden"));
     if (::fsync(file.handle()) != 0)
         giveUp(file, QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit())

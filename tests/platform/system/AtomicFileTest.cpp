@@ -21,11 +21,14 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
         QByteArray content;
         bool inPieces;  // through the writer form, many small writes
         bool oldFile;
+        qint64 leaveFree = 0;  // bytes left free on the disk
     } cases[] = {
         {"small content fails only at the flush", "Datenpfad=/neu/firma.fdb\r\n", false, true},
         {"content larger than the write buffer fails at a write", QByteArray(100000, 'n'), false, true},
         {"content written in pieces", QByteArray(40000, 'p'), true, true},
         {"a new file leaves nothing behind", "neu\r\n", false, false},
+        // The file system takes part of the write and Qt reports the shorter count without an error.
+        {"a write cut short by the last free space", QByteArray(100000, 'k'), false, true, 16 * 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,7 +37,7 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
         const QString target = disk.filePath("RUVivoro.ini");
         if (c.oldFile)
             writeFile(target, "Datenpfad=/alt/firma.fdb\r\n");
-        disk.fill();
+        disk.fill(c.leaveFree);
         try {
             if (c.inPieces)
                 sys::writeFileAtomically(target, [&](QIODevice& device) {

@@ -1,6 +1,6 @@
 #include "platform/report/io/ReportFile.h"
 
-#include "platform/report/io/SafeFileWrite.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +33,12 @@ bool loadReportFile(Report& report, const QString& path, const LoadOptions& opti
 
 void saveReportFile(Report& report, const QString& path, const SaveOptions& options)
 {
-    writeFileSafely(path, writeReport(report, options));
+    try {
+        sys::writeFileAtomically(path, writeReport(report, options));
+    } catch (const sys::FileWriteError& error) {
+        throw Error(QStringLiteral("cannot write the file: %1").arg(error.reason()),
+                    ErrorPlace{path, 0, 0, {}, {}, {}});
+    }
     report.setFileName(path);
 }
 

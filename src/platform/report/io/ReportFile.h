@@ -10,7 +10,7 @@
 // Loading clears the report first, reads the file (ReportReader.h) and, for
 // an inherited layout, merges its parent (Inheritance.h). Errors are
 // rpt::Error with the file, line, column, element and attribute.
-// Saving writes through a temporary file and a rename (SafeFileWrite.h).
+// Saving writes through a temporary file and a rename (sys::writeFileAtomically).
 
 #include "platform/report/io/ReportReader.h"
 #include "platform/report/io/ReportWriter.h"
