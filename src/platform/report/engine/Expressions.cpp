@@ -81,29 +81,24 @@ private:
 
 }  // namespace
 
-// An expression compiled with the script: a generated function of the
-// report's interpreter.
+// An expression compiled by the script's interpreter against the compiled script.
 class ScriptExpr : public Expr {
 public:
-    ScriptExpr(ScriptRuntime* script, QString text, QString where)
-        : m_script(script), m_text(std::move(text)), m_where(std::move(where))
+    ScriptExpr(ps::CompiledExpression compiled, QString text, QString where)
+        : m_compiled(std::move(compiled)), m_text(std::move(text)), m_where(std::move(where))
     {
     }
     ps::Value eval() override
     {
-        if (m_id < 0)
-            return ps::Value(m_fallback);
         try {
-            return m_script->evaluate(m_id);
+            return m_compiled.evaluate();
         } catch (const ps::Error& e) {
             throw scriptError(e, m_where, QStringLiteral("[%1]").arg(m_text));
         }
     }
-    int m_id = -1;
-    QString m_fallback;
 
 private:
-    ScriptRuntime* m_script;
+    ps::CompiledExpression m_compiled;
     QString m_text;
     QString m_where;
 };
@@ -140,13 +135,6 @@ ExprPtr ExpressionCompiler::reference(const QString& written, bool fieldKind, co
         return value;
     m_context.warn(QStringLiteral("%1: %2: unknown variable").arg(where, written));
     return std::make_shared<ConstantExpr>(ps::Value::null());
-}
-
-QString ExpressionCompiler::hostName(const ExprPtr& expr)
-{
-    const QString name = QStringLiteral("_fwRef%1").arg(m_hostNames++);
-    m_context.script->addHostValue(name, [expr] { return expr->eval(); });
-    return name;
 }
 
 ExprPtr ExpressionCompiler::compile(const QString& text, const Component* owner, const QString& attribute,
@@ -198,44 +186,18 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
         const expr::Reference& ref = scanned.references.front();
         return reference(ref.written, ref.kind == expr::Reference::Kind::Field, ref.dataset, ref.name, where);
     }
-    if (scanned.references.empty()) {
+    if (scanned.references.empty())
         if (ExprPtr value = nameValue(script))
             return value;
-    }
-    // The rest goes to the script, each reference a host value.
-    QString code = scanned.scriptText;
-    for (auto ref = scanned.references.rbegin(); ref != scanned.references.rend(); ++ref) {
-        ExprPtr value =
-            reference(ref->written, ref->kind == expr::Reference::Kind::Field, ref->dataset, ref->name, where);
-        const qsizetype at = code.indexOf(ref->placeholder);
-        if (at >= 0)
-            code.replace(at, ref->placeholder.size(), hostName(value));
-    }
+    // The rest is the interpreter's, against the compiled script.
     for (const auto& [name, value] : hostValues)
-        m_context.script->addHostValue(name, [value] { return value->eval(); });
-    auto expr = std::make_shared<ScriptExpr>(m_context.script, trimmed, where);
-    expr->m_fallback = QStringLiteral("[%1]").arg(trimmed);
-    if (m_scriptCompiled) {
-        m_context.warn(QStringLiteral("%1: [%2]: set while the report runs; only references are evaluated there")
-                           .arg(where, trimmed));
-        return expr;
+        m_context.script->addHostName(name, ps::HostBinding::reader([value] { return value->eval(); }));
+    try {
+        return std::make_shared<ScriptExpr>(m_context.script->compileExpression(rest), trimmed, where);
+    } catch (const ps::Error& e) {
+        m_context.warn(QStringLiteral("%1: [%2]: %3").arg(where, trimmed, e.text()));
+        return std::make_shared<ConstantExpr>(ps::Value(QStringLiteral("[%1]").arg(trimmed)));
     }
-    expr->m_id = m_context.script->addExpression(code.trimmed());
-    m_pending.push_back({expr->m_id, expr, trimmed, where});
-    return expr;
-}
-
-void ExpressionCompiler::scriptCompiled()
-{
-    m_scriptCompiled = true;
-    for (const Pending& p : m_pending) {
-        const QString error = m_context.script->expressionError(p.id);
-        if (!error.isEmpty()) {
-            m_context.warn(QStringLiteral("%1: [%2]: %3").arg(p.where, p.text, error));
-            p.expr->m_id = -1;
-        }
-    }
-    m_pending.clear();
 }
 
 }  // namespace rpt::engine

@@ -7,8 +7,9 @@
 // becomes a direct read: a field bound to its index once, a system value
 // read from its place. Aggregate calls (SUM, COUNT, AVG, MIN, MAX with
 // their band and flags) become aggregates (Aggregates.h) read from their
-// place. Everything else is compiled with the report's script, so it sees
-// the script's variables and functions.
+// place. Everything else is compiled by the interpreter against the compiled
+// script, so it sees the script's variables and functions; compile the
+// script before the expressions.
 //
 // Nothing here is parsed per evaluation. UI thread only.
 
@@ -88,33 +89,20 @@ public:
 
     // The compiled expression; owner and attribute name the text in
     // warnings, band is where its aggregates are printed (nullptr: none).
-    // Before the script is compiled every form is possible; afterwards
-    // (texts that scripts set while the run goes on) only references and
-    // aggregates of references, and anything else is kept as its text.
+    // An expression that does not compile is kept as its text, with a warning.
     ExprPtr compile(const QString& text, const Component* owner, const QString& attribute, const Band* band);
 
-    // The script has been compiled: script expressions are reachable.
-    void scriptCompiled();
-
-private:
-    struct Pending {
-        int id;
-        std::shared_ptr<class ScriptExpr> expr;
-        QString text;
-        QString where;
-    };
-
-    ExprPtr compileUncached(const QString& text, const QString& where, const Band* band);
+    // A data reference or a name in angle brackets, as the script's resolver asks for it.
     ExprPtr reference(const QString& written, bool fieldKind, const QString& dataset, const QString& name,
                       const QString& where);
+
+private:
+    ExprPtr compileUncached(const QString& text, const QString& where, const Band* band);
     ExprPtr nameValue(const QString& name);
     const Dataset* dataset(const QString& userName) const;
-    QString hostName(const ExprPtr& expr);
 
     Context m_context;
     QHash<QString, ExprPtr> m_cache;  // by text and aggregate band
-    std::vector<Pending> m_pending;
-    bool m_scriptCompiled = false;
     int m_hostNames = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
 #include "platform/report/io/ReportLists.h"
+#include "platform/report/model/ClassRegistry.h"
 #include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
@@ -102,8 +103,40 @@ bool isIdentifier(const QString& name)
 
 }  // namespace
 
+namespace {
+
+// The report's classes for casts and "is" (TfrxMemoView(Sender)), with the
+// base classes layouts name.
+void addReportClasses(ps::Interpreter& interpreter)
+{
+    const ClassRegistry& registry = ClassRegistry::global();
+    for (const QByteArray& element : registry.elementNames()) {
+        const ClassRegistry::Entry* entry = registry.find(element);
+        if (!entry || !entry->create || !element.startsWith("Tfrx"))
+            continue;
+        std::unique_ptr<Component> sample(entry->create());
+        interpreter.addClass(ps::ScriptClass{QString::fromLatin1(element), sample->metaObject()});
+    }
+    const std::pair<const char*, const QMetaObject*> bases[] = {
+        {"TfrxComponent", &Component::staticMetaObject},
+        {"TfrxReportComponent", &Component::staticMetaObject},
+        {"TfrxView", &View::staticMetaObject},
+        {"TfrxCustomMemoView", &MemoView::staticMetaObject},
+        {"TfrxBand", &Band::staticMetaObject},
+        {"TfrxDataBand", &DataBand::staticMetaObject},
+        {"TfrxPage", &Page::staticMetaObject},
+        {"TfrxStretcheable", &View::staticMetaObject},
+        {"TfrxDialogControl", &Component::staticMetaObject},
+    };
+    for (const auto& [name, meta] : bases)
+        interpreter.addClass(ps::ScriptClass{QString::fromLatin1(name), meta});
+}
+
+}  // namespace
+
 void Run::registerScriptNames()
 {
+    addReportClasses(m_script.interpreter());
     m_script.addObject(QStringLiteral("Report"), &m_report);
     m_script.addObject(QStringLiteral("Engine"), m_engineObject.get());
     for (Component* object : m_report.allObjects()) {
@@ -127,11 +160,21 @@ void Run::registerScriptNames()
         if (set && set->dataSet() && isIdentifier(component) && !m_script.hasName(component))
             m_script.addObject(component, set->dataSet());
     }
-    for (const char* name : {"Page", "Line", "TotalPages"}) {
-        const ps::Value* place = m_system.find(QString::fromLatin1(name));
-        if (!m_script.hasName(QString::fromLatin1(name)))
-            m_script.addHostValue(QString::fromLatin1(name), [place] { return *place; });
-    }
+    // System values, variables and data references are the run's names.
+    m_script.setResolver([this](const ps::HostName& name) -> std::optional<ps::HostBinding> {
+        if (name.isField()) {
+            ExprPtr field =
+                m_expressions->reference(name.written(), true, name.name, name.field, QStringLiteral("script"));
+            return ps::HostBinding::reader([field] { return field->eval(); });
+        }
+        if (const ps::Value* place = m_system.find(name.name)) {
+            ps::HostBinding binding = ps::HostBinding::at(place);
+            return binding;
+        }
+        if (Variable* variable = m_variables.find(name.name))
+            return ps::HostBinding::reader([variable] { return variable->read(); });
+        return std::nullopt;
+    });
 }
 
 void Run::setUpVariables()
@@ -159,11 +202,6 @@ void Run::setUpVariables()
             continue;
         ExprPtr expr = m_expressions->compile(v.value, &m_report, QStringLiteral("variable %1").arg(v.name), nullptr);
         variable->expression = [expr] { return expr->eval(); };
-    }
-    for (const auto& variable : m_variables.all()) {
-        Variable* place = variable.get();
-        if (isIdentifier(place->name) && !m_script.hasName(place->name))
-            m_script.addHostValue(place->name, [place] { return place->read(); });
     }
 }
 
@@ -222,10 +260,14 @@ void Run::setUp()
                      .arg(skipped->name(), QString::fromLatin1(skipped->elementName())));
 
     registerScriptNames();
+    for (const ReportVariable& v : reportVariables(m_report))
+        if (!v.name.trimmed().isEmpty() && !v.name.startsWith(u' '))
+            m_variables.add(v.name);
+    for (const auto& given : m_options.variables)
+        m_variables.add(given.first);
+    m_script.compile(m_report.scriptText());
     setUpVariables();
     compileExpressions();
-    m_script.compile(m_report.scriptText());
-    m_expressions->scriptCompiled();
 
     // Event attributes that name procedures of the script; the others name
     // handlers of the host program that made the layout and are ignored.

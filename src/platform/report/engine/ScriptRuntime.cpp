@@ -1,49 +1,11 @@
 #include "platform/report/engine/ScriptRuntime.h"
 
 #include "platform/script/Errors.h"
-#include "platform/script/Parser.h"
 
 namespace rpt::engine {
 
-namespace {
-
-// Generated functions of expressions are named so no script can mean them.
-QString expressionFunction(int id)
-{
-    return QStringLiteral("_fwExpr%1").arg(id);
-}
-
-// The position of the main block's "begin" (0-based offset), or -1.
-qsizetype mainBlockOffset(const QString& script)
-{
-    try {
-        ps::Program program = ps::Parser(script).parseProgram();
-        if (!program.main)
-            return -1;
-        int line = 1;
-        qsizetype offset = 0;
-        while (line < program.main->line) {
-            offset = script.indexOf(u'\n', offset);
-            if (offset < 0)
-                return -1;
-            ++offset;
-            ++line;
-        }
-        return offset + program.main->column - 1;
-    } catch (const ps::Error&) {
-        return -1;
-    }
-}
-
-}  // namespace
-
 Error scriptError(const ps::Error& error, const QString& objectName, const QString& what)
 {
-    ErrorPlace place;
-    place.objectName = objectName;
-    place.attribute = what;
-    place.line = error.line();
-    place.column = error.column();
     QStringList parts;
     if (!objectName.isEmpty())
         parts << objectName;
@@ -56,17 +18,29 @@ Error scriptError(const ps::Error& error, const QString& objectName, const QStri
     if (!position.isEmpty())
         parts << position;
     parts << error.message();
-    return Error(parts.join(QStringLiteral(": ")), place);
+    return Error(parts.join(QStringLiteral(": ")));
 }
 
 ScriptRuntime::ScriptRuntime()
 {
-    for (auto it = constants().cbegin(); it != constants().cend(); ++it) {
-        const qint64 value = it.value();
-        m_interpreter.addFunction(QStringLiteral("function %1: Integer").arg(it.key()),
-                                  [value](const QString&, ps::Args) { return ps::Value(value); });
-        m_names.insert(it.key().toLower());
+    m_interpreter.setNameResolver([this](const ps::HostName& name) { return resolve(name); });
+}
+
+std::optional<ps::HostBinding> ScriptRuntime::resolve(const ps::HostName& name)
+{
+    if (!name.isField()) {
+        auto it = m_hostNames.constFind(name.name.toLower());
+        if (it != m_hostNames.constEnd())
+            return it.value();
+        auto constant = constants().constFind(name.name);
+        if (constant == constants().constEnd())
+            for (auto c = constants().constBegin(); c != constants().constEnd(); ++c)
+                if (c.key().compare(name.name, Qt::CaseInsensitive) == 0)
+                    constant = c;
+        if (constant != constants().constEnd())
+            return ps::HostBinding::constant(ps::Value(constant.value())).typed(ps::VarType::Int);
     }
+    return m_resolver ? m_resolver(name) : std::nullopt;
 }
 
 void ScriptRuntime::addObject(const QString& name, QObject* object)
@@ -77,72 +51,27 @@ void ScriptRuntime::addObject(const QString& name, QObject* object)
 
 bool ScriptRuntime::hasName(const QString& name) const
 {
-    return m_names.contains(name.toLower());
+    return m_names.contains(name.toLower()) || m_hostNames.contains(name.toLower());
 }
 
-void ScriptRuntime::addHostValue(const QString& name, std::function<ps::Value()> read)
+void ScriptRuntime::addHostName(const QString& name, ps::HostBinding binding)
 {
-    m_interpreter.addFunction(QStringLiteral("function %1: Variant").arg(name),
-                              [read = std::move(read)](const QString&, ps::Args) { return read(); });
-    m_names.insert(name.toLower());
-}
-
-int ScriptRuntime::addExpression(const QString& scriptText)
-{
-    m_expressions.push_back(scriptText);
-    return int(m_expressions.size()) - 1;
-}
-
-QString ScriptRuntime::generatedCode(const QSet<int>& skip, std::vector<std::pair<qsizetype, int>>& spans) const
-{
-    // On one line, so the lines of the script keep their numbers.
-    QString code;
-    for (int id = 0; id < int(m_expressions.size()); ++id) {
-        if (skip.contains(id))
-            continue;
-        QString text = m_expressions[size_t(id)];
-        text.replace(u'\r', u' ').replace(u'\n', u' ');
-        spans.push_back({code.size(), id});
-        code += QStringLiteral("function %1: Variant; begin Result := (%2); end; ").arg(expressionFunction(id), text);
-    }
-    return code;
+    m_hostNames.insert(name.toLower(), std::move(binding));
 }
 
 void ScriptRuntime::compile(const QString& scriptText)
 {
     const QString script = scriptText.trimmed().isEmpty() ? QStringLiteral("begin end.") : scriptText;
-    // The script alone first: its own errors are the author's and stop the run.
     try {
         m_interpreter.compile(script);
     } catch (const ps::Error& e) {
         throw scriptError(e, QStringLiteral("script"), QString());
     }
-    qsizetype at = mainBlockOffset(script);
-    const QString base = at < 0 ? script + u'\n' : script;
-    if (at < 0)
-        at = base.size();
-    const qsizetype lineStart = base.lastIndexOf(u'\n', at - 1) + 1;
-    QSet<int> skip;
-    while (skip.size() < int(m_expressions.size())) {
-        std::vector<std::pair<qsizetype, int>> spans;
-        const QString generated = generatedCode(skip, spans);
-        try {
-            m_interpreter.compile(base.left(at) + generated + base.mid(at));
-            return;
-        } catch (const ps::Error& e) {
-            // The generated function whose text holds the error's column.
-            const qsizetype offset = lineStart + e.column() - 1 - at;
-            int failed = -1;
-            for (const auto& [spanStart, id] : spans)
-                if (offset >= spanStart)
-                    failed = id;
-            if (failed < 0 || offset >= generated.size())
-                throw scriptError(e, QStringLiteral("script"), QString());
-            m_expressionErrors.insert(failed, e.message());
-            skip.insert(failed);
-        }
-    }
-    m_interpreter.compile(script);
+}
+
+ps::CompiledExpression ScriptRuntime::compileExpression(const QString& text)
+{
+    return m_interpreter.compileExpression(text);
 }
 
 void ScriptRuntime::runMain()
@@ -152,11 +81,6 @@ void ScriptRuntime::runMain()
     } catch (const ps::Error& e) {
         throw scriptError(e, QStringLiteral("script"), QStringLiteral("main block"));
     }
-}
-
-ps::Value ScriptRuntime::evaluate(int expression)
-{
-    return m_interpreter.call(expressionFunction(expression), std::vector<ps::Value>{});
 }
 
 void ScriptRuntime::callEvent(const QString& procedure, QObject* sender, const QString& objectName,

@@ -1,10 +1,12 @@
 #pragma once
 // The report's script for one run: one interpreter, compiled once, that
 // knows every report object by name, the Engine and Report objects, the
-// datasets, the engine's constants (clRed, ftLeft, fsBold, haCenter, ...),
-// host values (report variables, system values, data references) and the
-// report's expressions, which are compiled with the script so they see its
-// variables and procedures.
+// datasets, the engine's constants (clRed, ftLeft, fsBold, haCenter, ...)
+// and the names only the run knows (report variables, system values such as
+// Line# and Page#, data references <DS."Field">, aggregates), which it
+// answers once at compile time with a place or a reader. Expressions are
+// compiled against the compiled script, so they see its variables and
+// procedures.
 //
 // Errors become rpt::Error naming the object, the event or expression, and
 // the line and column; the run stops with them. UI thread only.
@@ -16,32 +18,30 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
-#include <vector>
+#include <optional>
 
 namespace rpt::engine {
 
 class ScriptRuntime {
 public:
+    // Answers the names of data references (<DS."Field">) and the names in
+    // angle brackets the runtime does not know itself.
+    using Resolver = std::function<std::optional<ps::HostBinding>(const ps::HostName& name)>;
+
     ScriptRuntime();
 
-    // ---- before compile()
+    void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
     void addObject(const QString& name, QObject* object);
     bool hasName(const QString& name) const;
-    // A name whose value the host gives at every read (a report variable, a data reference).
-    void addHostValue(const QString& name, std::function<ps::Value()> read);
-    // An expression to compile with the script; returns its number.
-    int addExpression(const QString& scriptText);
+    // A name whose value the host keeps or computes (a report variable, an aggregate).
+    void addHostName(const QString& name, ps::HostBinding binding);
 
-    // Compiles the script with the expressions. An expression that does not
-    // compile is dropped (expressionError() tells why); an error of the
-    // script itself throws rpt::Error ("script: line 3, column 5: ...").
+    // Compiles the script; its errors throw rpt::Error ("script: line 3, column 5: ...").
     void compile(const QString& scriptText);
-    bool isCompiled() const { return m_interpreter.isCompiled(); }
-    QString expressionError(int id) const { return m_expressionErrors.value(id); }
+    // An expression against the compiled script; throws ps::ParseError.
+    ps::CompiledExpression compileExpression(const QString& text);
 
-    // ---- running
     void runMain();
-    ps::Value evaluate(int expression);
     bool hasProcedure(const QString& name) const { return m_interpreter.hasProcedure(name); }
     // Calls an event handler with Sender; errors name the object and the event.
     void callEvent(const QString& procedure, QObject* sender, const QString& objectName, const QString& event);
@@ -51,12 +51,12 @@ public:
     static const QHash<QString, qint64>& constants();
 
 private:
-    QString generatedCode(const QSet<int>& skip, std::vector<std::pair<qsizetype, int>>& spans) const;
+    std::optional<ps::HostBinding> resolve(const ps::HostName& name);
 
     ps::Interpreter m_interpreter;
-    QSet<QString> m_names;  // lower-case names known to the script
-    std::vector<QString> m_expressions;
-    QHash<int, QString> m_expressionErrors;
+    QSet<QString> m_names;                        // lower-case names of objects
+    QHash<QString, ps::HostBinding> m_hostNames;  // lower-case
+    Resolver m_resolver;
 };
 
 // A script error as the run reports it: "<object>: <event>: line L, column C: message".

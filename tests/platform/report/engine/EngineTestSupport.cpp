@@ -23,6 +23,8 @@ std::unique_ptr<ds::MemTable> table(const QStringList& columns, const QList<QVar
             fieldType = ds::FieldType::Date;
         else if (type == u'B')
             fieldType = ds::FieldType::Boolean;
+        else if (type == u'M')
+            fieldType = ds::FieldType::Memo;
         t->FieldDefs().Add(name, fieldType, fieldType == ds::FieldType::String ? 60 : 0);
     }
     t->Open();

@@ -25,7 +25,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace enginetest {
 
-// A memory table from "NAME:TYPE" columns (TYPE one of S I F D B) and rows of values.
+// A memory table from "NAME:TYPE" columns (TYPE one of S I F D B M: text, integer, float, date, Boolean, memo) and rows
+// of values.
 std::unique_ptr<ds::MemTable> table(const QStringList& columns, const QList<QVariantList>& rows);
 
 // A layout: the report's attributes, then its pages' XML.
