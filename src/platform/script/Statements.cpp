@@ -90,6 +90,7 @@ Flow ForStmt::exec(Frame& f) const
     if (down ? first < last : first > last)
         return Flow::Normal;
     for (qint64 i = first;; down ? --i : ++i) {
+        loopRound(f);
         if (var->isInt())
             var->setIntRaw(i);
         else
@@ -110,6 +111,7 @@ Flow ForStmt::exec(Frame& f) const
 Flow WhileStmt::exec(Frame& f) const
 {
     while (condition->evalBool(f)) {
+        loopRound(f);
         if (!body)
             continue;
         Flow flow = execStmt(*body, f);
@@ -124,6 +126,7 @@ Flow WhileStmt::exec(Frame& f) const
 Flow RepeatStmt::exec(Frame& f) const
 {
     do {
+        loopRound(f);
         Flow flow = execList(body, f);
         if (flow == Flow::Break)
             break;

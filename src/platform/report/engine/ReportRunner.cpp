@@ -2,6 +2,7 @@
 
 #include "platform/report/engine/Run.h"
 #include "platform/report/model/Report.h"
+#include "platform/script/Errors.h"
 
 namespace rpt {
 
@@ -16,7 +17,11 @@ void ReportRunner::prepare(PreparedReport& out, const RunOptions& options)
     out.title = m_report.reportOptions()->name();
     out.author = m_report.author();
     engine::Run run(m_report, m_datasets, options, out, m_warnings);
-    run.execute();
+    try {
+        run.execute();
+    } catch (const ps::Interrupted&) {
+        throw RunCancelled();
+    }
 }
 
 }  // namespace rpt

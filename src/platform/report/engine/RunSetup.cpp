@@ -137,6 +137,9 @@ void addReportClasses(ps::Interpreter& interpreter)
 void Run::registerScriptNames()
 {
     addReportClasses(m_script.interpreter());
+    // A script that loops for ever is stopped there (ReportRunner turns the
+    // interruption into RunCancelled).
+    m_script.interpreter().setInterruptCheck(m_options.cancelled);
     m_script.addObject(QStringLiteral("Report"), &m_report);
     m_script.addObject(QStringLiteral("Engine"), m_engineObject.get());
     for (Component* object : m_report.allObjects()) {
