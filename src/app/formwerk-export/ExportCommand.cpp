@@ -1,79 +1,24 @@
 #include "ExportCommand.h"
 
-#include "app/session/Session.h"
+#include "CompanyData.h"
+#include "ExportArguments.h"
+#include "PdfRun.h"
 #include "platform/report/expr/PreparedExpressions.h"
 #include "platform/report/io/ReportFile.h"
-#include "platform/system/Questions.h"
+
+#include <stdexcept>
 
 namespace exportcmd {
 
 namespace {
 
-const char* const kUsage = "usage: formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3";
-
-struct Arguments {
-    QString input;
-    QString output;
-    bool flatten = false;
-    QString dataPath;
-};
-
-// False when the arguments are not two files and known options.
-bool parse(const QStringList& arguments, Arguments& parsed)
+int writeLayoutAgain(const ExportArguments& arguments, QTextStream& err)
 {
-    QStringList files;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--flatten")) {
-            parsed.flatten = true;
-        } else if (argument == QLatin1String("--data")) {
-            if (++i == arguments.size())
-                return false;
-            parsed.dataPath = arguments[i];
-        } else if (argument.startsWith(QLatin1String("--data="))) {
-            parsed.dataPath = argument.mid(7);
-        } else if (argument.startsWith(u'-') && argument.size() > 1) {
-            return false;
-        } else {
-            files << argument;
-        }
-    }
-    if (files.size() != 2)
-        return false;
-    parsed.input = files[0];
-    parsed.output = files[1];
-    return true;
-}
-
-}  // namespace
-
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
-{
-    Arguments parsed;
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        out << kUsage << Qt::endl;
-        return Ok;
-    }
-    if (!parse(arguments, parsed)) {
-        err << kUsage << Qt::endl;
-        return Usage;
-    }
-    // The session reads the data path's database for the report's datasets.
-    std::unique_ptr<TSession> session;
-    if (!parsed.dataPath.isEmpty()) {
-        // Its messages and questions are answered quietly: the reason of a
-        // failure is the one line below.
-        sys::ScriptedQuestions quiet;
-        QString failure;
-        session = OpenSession(parsed.dataPath, failure);
-        if (!session) {
-            err << "formwerk-export: " << failure << Qt::endl;
-            return Failed;
-        }
-    }
     try {
+        // The session is opened for its check of the data path only.
+        const std::unique_ptr<TSession> session = openCompanySession(arguments.dataPath);
         rpt::Report report;
-        rpt::loadReportFile(report, parsed.input);
+        rpt::loadReportFile(report, arguments.input);
         rpt::expr::PreparedExpressions expressions;
         expressions.prepare(report);
         for (const QString& warning : report.warnings())
@@ -81,13 +26,31 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         for (const rpt::expr::Diagnostic& diagnostic : expressions.diagnostics())
             err << "formwerk-export: warning: " << diagnostic.text() << Qt::endl;
         rpt::SaveOptions options;
-        options.flatten = parsed.flatten;
-        rpt::saveReportFile(report, parsed.output, options);
+        options.flatten = arguments.flatten;
+        rpt::saveReportFile(report, arguments.output, options);
     } catch (const rpt::Error& e) {
         err << "formwerk-export: " << e.text() << Qt::endl;
         return Failed;
     }
     return Ok;
+}
+
+}  // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        out << kUsage << Qt::endl;
+        return Ok;
+    }
+    ExportArguments parsed;
+    try {
+        parsed = parseArguments(arguments);
+    } catch (const std::invalid_argument& e) {
+        err << "formwerk-export: " << e.what() << Qt::endl << kUsage << Qt::endl;
+        return Usage;
+    }
+    return parsed.toPdf ? runReportToPdf(parsed, err) : writeLayoutAgain(parsed, err);
 }
 
 }  // namespace exportcmd

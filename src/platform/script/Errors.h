@@ -48,6 +48,12 @@ public:
     RuntimeError atLine(int line) const { return RuntimeError(message(), line, messageOnly()); }
 };
 
+// The host stopped the run (Interpreter::setInterruptCheck). Deliberately
+// neither a ps::Error nor a std::exception: no except block of a script and
+// no conversion of host errors into script errors catches it, so it always
+// reaches the host.
+struct Interrupted {};
+
 class FunctionError : public std::runtime_error {
 public:
     explicit FunctionError(const QString& message);

@@ -118,8 +118,12 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
         return Value::null();
     switch (op) {
     case Tok::Plus:
-        if (a.type() == Type::String || b.type() == Type::String)
-            return Value(a.toString() + b.toString());
+        if (a.type() == Type::String || b.type() == Type::String) {
+            const QString left = a.toString();
+            const QString right = b.toString();
+            checkTextLength(qint64(left.size()) + right.size());
+            return Value(left + right);
+        }
         [[fallthrough]];
     case Tok::Minus:
     case Tok::Star: {

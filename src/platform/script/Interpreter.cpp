@@ -59,12 +59,23 @@ void Interpreter::compile(const QString& source)
 {
     m_script.reset();
     m_script = bound(Parser(source).parseProgram(), context());
+    m_script->runtime.interrupt = m_interrupt;
+}
+
+void Interpreter::setInterruptCheck(std::function<bool()> check)
+{
+    m_interrupt = std::move(check);
+    for (CompiledScript* script : {m_script.get(), m_noScript.get()})
+        if (script)
+            script->runtime.interrupt = m_interrupt;
 }
 
 CompiledExpression Interpreter::compileExpression(const QString& text)
 {
-    if (!m_script && !m_noScript)
+    if (!m_script && !m_noScript) {
         m_noScript = bound(Program(), context());
+        m_noScript->runtime.interrupt = m_interrupt;
+    }
     auto data = std::make_shared<CompiledExpression::Data>();
     data->text = text;
     data->script = m_script ? m_script : m_noScript;

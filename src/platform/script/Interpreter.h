@@ -98,6 +98,12 @@ public:
     // line and column within text. Costs: parsing and binding once, O(length).
     CompiledExpression compileExpression(const QString& text);
 
+    // A check asked every 1024 rounds of any loop while the script runs (in
+    // run(), call() and expressions that call the script's functions); when
+    // it returns true the run ends with ps::Interrupted, which the script
+    // cannot catch. Empty: never asked. Costs a counter per loop round.
+    void setInterruptCheck(std::function<bool()> check);
+
 private:
     ProcDecl* findProc(const QString& name) const;
     int findGlobal(const QString& name) const;
@@ -111,6 +117,7 @@ private:
     NameResolver m_resolver;
     std::shared_ptr<CompiledScript> m_script;
     std::shared_ptr<CompiledScript> m_noScript;  // the context of expressions before compile()
+    std::function<bool()> m_interrupt;
 };
 
 }  // namespace ps

@@ -13,9 +13,23 @@ namespace ps {
 struct Runtime {
     std::vector<Value> globals;
     int depth = 0;
+    // The host's check (Interpreter::setInterruptCheck), asked every
+    // kInterruptRounds rounds of any loop.
+    std::function<bool()> interrupt;
+    unsigned rounds = 0;
     // The error being handled by an except block (ExceptionMessage, "raise;").
     std::vector<RuntimeError> handling;
 };
+
+constexpr unsigned kInterruptRounds = 1024;
+
+// One round of a loop: now and then asks the host whether to stop.
+inline void loopRound(Frame& f)
+{
+    Runtime* rt = f.rt;
+    if (rt->interrupt && ++rt->rounds % kInterruptRounds == 0 && rt->interrupt())
+        throw Interrupted();
+}
 
 // Runs one statement; an error without a line gets the statement's line.
 Flow execStmt(const Stmt& s, Frame& f);

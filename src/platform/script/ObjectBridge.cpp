@@ -316,6 +316,33 @@ QStringList fromCommaText(const QString& text)
 
 }  // namespace
 
+namespace {
+
+// A list past the limits of Value.h is refused before it is stored.
+const QStringList& checkedList(const QStringList& lines)
+{
+    if (lines.size() > kMaxListLines)
+        throw RuntimeError(QStringLiteral("List too long: more than %1 lines").arg(kMaxListLines));
+    qint64 characters = 0;
+    for (const QString& line : lines)
+        characters += line.size();
+    if (characters > kMaxTextLength)
+        throw RuntimeError(QStringLiteral("List too long: more than %1 characters").arg(kMaxTextLength));
+    return lines;
+}
+
+QStringList checkedLines(const QString& text)
+{
+    // Splitting a text of a hundred million line ends would take gigabytes.
+    if (text.count(u'\n') > kMaxListLines || text.count(u'\r') > kMaxListLines)
+        throw RuntimeError(QStringLiteral("List too long: more than %1 lines").arg(kMaxListLines));
+    QStringList lines = splitLines(text);
+    checkedList(lines);
+    return lines;
+}
+
+}  // namespace
+
 Value readListMember(const Value& list, const QString& name)
 {
     ListData* data = list.listRaw();
@@ -334,9 +361,9 @@ void writeListMember(const Value& list, const QString& name, const Value& value)
 {
     ListData* data = list.listRaw();
     if (is(name, "Text"))
-        data->set(splitLines(value.toString()));
+        data->set(checkedLines(value.toString()));
     else if (is(name, "CommaText"))
-        data->set(fromCommaText(value.toString()));
+        data->set(checkedList(fromCommaText(value.toString())));
     else
         throw RuntimeError(QStringLiteral("Unknown member '%1' of TStrings").arg(name));
 }
@@ -352,7 +379,7 @@ Value callListMethod(const Value& list, const QString& name, Args args)
     if (is(name, "Add")) {
         need(1);
         lines.append(args[0].toString());
-        data->set(lines);
+        data->set(checkedList(lines));
         return Value(static_cast<qint64>(lines.size() - 1));
     }
     if (is(name, "Insert")) {
@@ -361,7 +388,7 @@ Value callListMethod(const Value& list, const QString& name, Args args)
         if (i < 0 || i > lines.size())
             throw RuntimeError(QStringLiteral("List index out of bounds (%1)").arg(i));
         lines.insert(i, args[1].toString());
-        data->set(lines);
+        data->set(checkedList(lines));
         return Value();
     }
     if (is(name, "Delete")) {

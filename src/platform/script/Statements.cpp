@@ -48,10 +48,16 @@ Flow AppendStmt::exec(Frame& f) const
 {
     Value* place = target->ref(f);
     Value tail = value->eval(f);
-    if (place->isString())
-        place->stringRef() += tail.isString() ? tail.stringRaw() : tail.toString();
-    else
-        *place = Value(place->toString() + tail.toString());
+    if (place->isString()) {
+        const QString added = tail.isString() ? tail.stringRaw() : tail.toString();
+        checkTextLength(qint64(place->stringRaw().size()) + added.size());
+        place->stringRef() += added;
+    } else {
+        const QString head = place->toString();
+        const QString added = tail.toString();
+        checkTextLength(qint64(head.size()) + added.size());
+        *place = Value(head + added);
+    }
     return Flow::Normal;
 }
 
@@ -84,6 +90,7 @@ Flow ForStmt::exec(Frame& f) const
     if (down ? first < last : first > last)
         return Flow::Normal;
     for (qint64 i = first;; down ? --i : ++i) {
+        loopRound(f);
         if (var->isInt())
             var->setIntRaw(i);
         else
@@ -104,6 +111,7 @@ Flow ForStmt::exec(Frame& f) const
 Flow WhileStmt::exec(Frame& f) const
 {
     while (condition->evalBool(f)) {
+        loopRound(f);
         if (!body)
             continue;
         Flow flow = execStmt(*body, f);
@@ -118,6 +126,7 @@ Flow WhileStmt::exec(Frame& f) const
 Flow RepeatStmt::exec(Frame& f) const
 {
     do {
+        loopRound(f);
         Flow flow = execList(body, f);
         if (flow == Flow::Break)
             break;

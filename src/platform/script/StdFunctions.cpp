@@ -41,12 +41,8 @@ qint64 lengthOf(const Value& v)
     }
 }
 
-// Sizes beyond any report's needs are refused, so that no script can exhaust
-// the memory: texts up to kMaxLength characters, arrays up to
-// kMaxArrayElements elements.
-constexpr qint64 kMaxLength = 100000000;
-
-void checkLength(qint64 n, qint64 limit = kMaxLength)
+// Sizes beyond the limits of Value.h are refused.
+void checkLength(qint64 n, qint64 limit = kMaxTextLength)
 {
     if (n > limit)
         throw RuntimeError(QStringLiteral("Length %1 too large").arg(n));
@@ -56,7 +52,7 @@ Value setLength(Value& target, qint64 n)
 {
     if (n < 0)
         n = 0;
-    checkLength(n, target.type() == Type::Array ? kMaxArrayElements : kMaxLength);
+    checkLength(n, target.type() == Type::Array ? kMaxArrayElements : kMaxTextLength);
     if (target.type() == Type::Array) {
         Value resized = Value::array(target.arrayRaw()->lowBound, n, target.arrayRaw()->elementType);
         const auto& old = target.arrayRaw()->items;
@@ -103,8 +99,10 @@ void registerStrings(FunctionList& list)
     list.add("procedure Insert(Source: String; var S: String; Index: Integer)", cat,
              "Inserts Source into S before the character at Index", [](const QString&, Args a) {
                  QString s = a[1].toString();
+                 const QString source = a[0].toString();
+                 checkLength(qint64(s.size()) + source.size());
                  qint64 index = std::clamp<qint64>(a[2].toInt(), 1, s.size() + 1);
-                 s.insert(index - 1, a[0].toString());
+                 s.insert(index - 1, source);
                  a[1] = Value(std::move(s));
                  return Value();
              });

@@ -505,6 +505,12 @@ void ListData::set(const QStringList& lines)
     owner->setProperty(property.constData(), lines);
 }
 
+void checkTextLength(qint64 length)
+{
+    if (length > kMaxTextLength)
+        throw RuntimeError(QStringLiteral("Text too long: %1 characters (at most %2)").arg(length).arg(kMaxTextLength));
+}
+
 QStringList splitLines(const QString& text)
 {
     QStringList lines;

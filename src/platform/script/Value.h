@@ -152,9 +152,18 @@ private:
 
 using Args = std::span<Value>;
 
-// The most elements an array of a script may hold, declared or resized: far
-// beyond any report's needs, low enough that no script exhausts the memory.
+// Sizes far beyond any report's needs, low enough that no single text, array
+// or list of a script exhausts the memory; a script that goes past one gets
+// a runtime error. The most elements an array may hold, declared or resized:
 constexpr qint64 kMaxArrayElements = 10000000;
+// The longest text a script may make (+, SetLength, StringOfChar, ...):
+constexpr qint64 kMaxTextLength = 100000000;
+// The most lines, and characters over all its lines, of a string list
+// (TStringList, Memo1.Lines, Query1.SQL):
+constexpr qint64 kMaxListLines = 1000000;
+// Throws RuntimeError ("Text too long: ...") when a text of length characters
+// would pass kMaxTextLength.
+void checkTextLength(qint64 length);
 
 struct ArrayData {
     QAtomicInt ref{1};

@@ -1,6 +1,7 @@
 // The program formwerk-export as users call it: round trips, inherited
 // layouts, and one line with the line and the element for a broken file.
 
+#include "ExportRun.h"
 #include "common/TestSupport.h"
 #include "platform/report/io/ReportFile.h"
 
@@ -11,27 +12,12 @@
 
 namespace {
 
-struct ExportRun {
-    int status = -1;
-    QString out;
-    QStringList errLines;
-};
-
-ExportRun runExport(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(FORMWERK_EXPORT), arguments);
-    process.waitForFinished(60000);
-    ExportRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.errLines = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return run;
-}
+using exporttest::ExportRun;
+using exporttest::runExport;
 
 QString fixture(const char* name)
 {
-    return testsupport::fixture(QStringLiteral("reports/") + QString::fromLatin1(name));
+    return exporttest::fixture("reports", name);
 }
 
 QByteArray savedByLibrary(const QString& path, bool flatten = false)

@@ -228,3 +228,58 @@ TEST(FunctionList, StandardFunctionsAreDocumentedInTheirCategories)
 }
 
 }  // namespace
+
+namespace {
+
+// The host's check stops every kind of loop, in the main block, in events
+// and in expressions that call the script's functions, and no except or
+// finally block of the script can hold the run.
+TEST(InterpreterInterrupt, StopsEndlessLoopsThatTheScriptCannotCatch)
+{
+    ps::Interpreter script;
+    int asked = 0;
+    bool stop = false;
+    script.setInterruptCheck([&] {
+        ++asked;
+        return stop;
+    });
+    script.compile(QStringLiteral(R"(
+var n: Integer;
+procedure Forever(Sender: TObject);
+begin
+  repeat n := n + 1; until False;
+end;
+function Count(Limit: Integer): Integer;
+var i: Integer;
+begin
+  for i := 1 to Limit do Result := Result + 1;
+end;
+begin
+  n := 0;
+  try
+    while True do
+      try
+        n := n + 1;
+      except
+        n := 0;
+      end;
+  except
+    n := -1;
+  end;
+end.
+)"));
+    stop = true;
+    EXPECT_THROW(script.run(), ps::Interrupted);
+    EXPECT_GT(script.variable(QStringLiteral("n")).toInt(), 0);
+    EXPECT_THROW(script.call(QStringLiteral("Forever"), std::vector<Value>{Value()}), ps::Interrupted);
+    ps::CompiledExpression expression = script.compileExpression(QStringLiteral("Count(9223372036854775807)"));
+    EXPECT_THROW(expression.evaluate(), ps::Interrupted);
+
+    // Asked now and then, not on every round.
+    stop = false;
+    asked = 0;
+    EXPECT_EQ(script.compileExpression(QStringLiteral("Count(10240)")).evaluate().toInt(), 10240);
+    EXPECT_EQ(asked, 10);
+}
+
+}  // namespace

@@ -17,12 +17,20 @@ QByteArray Component::rawAttribute(QByteArrayView name) const
 
 void Component::setRawAttribute(QByteArrayView name, QByteArray raw)
 {
+    touch();
     m_attributes.set(name, std::move(raw));
 }
 
 bool Component::removeAttribute(QByteArrayView name)
 {
+    touch();
     return m_attributes.remove(name);
+}
+
+void Component::touch()
+{
+    static quint64 counter = 0;  // UI thread only, as the objects are
+    m_changeStamp = ++counter;
 }
 
 QString Component::attrText(QByteArrayView name, const QString& fallback) const
@@ -95,7 +103,7 @@ void Component::setAttrText(QByteArrayView name, const QString& value)
     const QByteArray* raw = m_attributes.find(name);
     if (raw && attrtext::decode(*raw) == value)
         return;
-    m_attributes.set(name, attrtext::encode(value, fileStyle().encoding));
+    setRawAttribute(name, attrtext::encode(value, fileStyle().encoding));
 }
 
 void Component::setAttrNumber(QByteArrayView name, double value)
@@ -106,7 +114,7 @@ void Component::setAttrNumber(QByteArrayView name, double value)
     char separator = fileStyle().decimalSeparator;
     if (raw && attrtext::decimalSeparatorOf(*raw))
         separator = attrtext::decimalSeparatorOf(*raw);
-    m_attributes.set(name, attrtext::formatNumber(value, separator));
+    setRawAttribute(name, attrtext::formatNumber(value, separator));
 }
 
 void Component::setAttrInteger(QByteArrayView name, qint64 value)
@@ -114,7 +122,7 @@ void Component::setAttrInteger(QByteArrayView name, qint64 value)
     const QByteArray* raw = m_attributes.find(name);
     if (raw && attrtext::parseInteger(*raw) == value)
         return;
-    m_attributes.set(name, attrtext::formatInteger(value));
+    setRawAttribute(name, attrtext::formatInteger(value));
 }
 
 void Component::setAttrBool(QByteArrayView name, bool value)
@@ -122,7 +130,7 @@ void Component::setAttrBool(QByteArrayView name, bool value)
     const QByteArray* raw = m_attributes.find(name);
     if (raw && attrtext::parseBoolean(*raw) == value)
         return;
-    m_attributes.set(name, attrtext::formatBoolean(value));
+    setRawAttribute(name, attrtext::formatBoolean(value));
 }
 
 void Component::setAttrColor(QByteArrayView name, Color value)
@@ -130,7 +138,7 @@ void Component::setAttrColor(QByteArrayView name, Color value)
     const QByteArray* raw = m_attributes.find(name);
     if (raw && Color::parse(*raw) == value)
         return;
-    m_attributes.set(name, attrtext::formatInteger(value.value()));
+    setRawAttribute(name, attrtext::formatInteger(value.value()));
 }
 
 void Component::setAttrEnum(QByteArrayView name, const QMetaEnum& meta, int value)
@@ -138,7 +146,7 @@ void Component::setAttrEnum(QByteArrayView name, const QMetaEnum& meta, int valu
     if (m_attributes.contains(name) && attrEnum(name, meta, ~value) == value)
         return;
     const char* key = meta.valueToKey(value);
-    m_attributes.set(name, key ? QByteArray(key) : attrtext::formatInteger(value));
+    setRawAttribute(name, key ? QByteArray(key) : attrtext::formatInteger(value));
 }
 
 void Component::setAttrMask(QByteArrayView name, const QMetaEnum& meta, int value)
@@ -147,14 +155,14 @@ void Component::setAttrMask(QByteArrayView name, const QMetaEnum& meta, int valu
     if (raw && attrMask(name, meta, ~value) == value)
         return;
     if (!raw || !raw->trimmed().startsWith('[')) {
-        m_attributes.set(name, attrtext::formatInteger(value));
+        setRawAttribute(name, attrtext::formatInteger(value));
         return;
     }
     QByteArrayList words;
     for (int i = 0; i < meta.keyCount(); ++i)
         if (value & meta.value(i))
             words.push_back(meta.key(i));
-    m_attributes.set(name, '[' + words.join(',') + ']');
+    setRawAttribute(name, '[' + words.join(',') + ']');
 }
 
 FileStyle Component::fileStyle() const

@@ -118,6 +118,13 @@ public:
     // The style in which this object's file writes new values.
     FileStyle fileStyle() const;
 
+    // Changes: every change of an attribute gives the object a new stamp,
+    // larger than every stamp handed out before (one counter for all
+    // objects), so a cache of typed values can tell whether the object (or,
+    // comparing the largest stamp of a chain, any of its parents) changed
+    // since it was filled. O(1).
+    quint64 changeStamp() const { return m_changeStamp; }
+
     // ---- tree
     Component* parentComponent() const;
     QList<Component*> childComponents() const { return childrenOfType<Component>(); }
@@ -200,7 +207,10 @@ private:
     PropertyGroup* addGroup(std::unique_ptr<PropertyGroup> group) const;
 
     QByteArray m_elementName;
+    void touch();
+
     Attributes m_attributes;
+    quint64 m_changeStamp = 0;
     std::vector<ExtraNode> m_extraNodes;
     SourcePtr m_source;
     qsizetype m_sourceOffset = -1;

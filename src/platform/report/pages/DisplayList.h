@@ -66,6 +66,7 @@ public:
     QRgb brushAt(int index) const { return m_brushes[index]; }
     const QImage& imageAt(int index) const { return m_images[index]; }
     int fontCount() const { return m_fonts.size(); }
+    int penCount() const { return m_pens.size(); }
     int imageCount() const { return m_images.size(); }
     // Bytes held by the images (for the memory limit of prepared pages).
     qint64 imageBytes() const { return m_imageBytes; }
@@ -108,10 +109,12 @@ struct DisplayItem {
     std::int32_t image = -1;    // Image
     float x = 0, y = 0, w = 0, h = 0;
     // Text: x, y is the top left of the line box, h its height, baseline the
-    // distance of the baseline from y.
+    // distance of the baseline from y. A turned line (rotation) turns about
+    // x, y; its box and baseline are those of the line before turning.
     float baseline = 0;
     std::uint32_t textOffset = 0;  // into PreparedPage::texts
     std::uint32_t textLength = 0;
+    bool operator==(const DisplayItem& other) const = default;
 };
 
 // One page: its paper, its items in painting order, and the pool their texts live in.
@@ -121,6 +124,7 @@ struct PreparedPage {
     int paperSize = 9;  // the layout's paper number (9: A4), for printers
     std::vector<DisplayItem> items;
     QString texts;
+    bool operator==(const PreparedPage& other) const = default;
 
     QStringView text(const DisplayItem& item) const { return QStringView(texts).mid(item.textOffset, item.textLength); }
     // Appends a text to the pool and points the item at it.

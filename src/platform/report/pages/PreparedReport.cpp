@@ -1,13 +1,57 @@
 #include "platform/report/pages/PreparedReport.h"
 
+#include "platform/report/pages/PageCodec.h"
+#include "platform/report/pages/SpillFile.h"
+
 #include <QtGlobal>
+#include <optional>
 
 namespace rpt {
 
-// Every page in memory. Moving pages to a temporary file beyond the memory
-// limit belongs here and changes nothing for callers.
+// A page is either in memory or in the spill file, never both.
 struct PreparedReport::Store {
-    std::vector<PreparedPage> pages;
+    struct Slot {
+        std::unique_ptr<PreparedPage> page;  // null when spilled
+        SpillFile::Place place;
+        qint64 bytes = 0;  // of the page in memory
+    };
+    std::vector<Slot> entries;
+    qint64 bytesInMemory = 0;
+    int spilled = 0;
+    size_t firstInMemory = 0;  // no page below it is in memory
+    SpillFile file;
+    // The spilled page read back last.
+    PreparedPage loaded;
+    std::optional<size_t> loadedIndex;
+
+    void keep(size_t index, PreparedPage page)
+    {
+        Slot& slot = entries[index];
+        if (slot.page)
+            bytesInMemory -= slot.bytes;
+        else if (slot.place.offset >= 0)
+            --spilled;
+        slot.bytes = page.bytes();
+        slot.page = std::make_unique<PreparedPage>(std::move(page));
+        slot.place = {};
+        bytesInMemory += slot.bytes;
+        firstInMemory = std::min(firstInMemory, index);
+        if (loadedIndex == index)
+            loadedIndex.reset();
+    }
+
+    void spillDownTo(qint64 limit)
+    {
+        for (; bytesInMemory > limit && firstInMemory < entries.size(); ++firstInMemory) {
+            Slot& slot = entries[firstInMemory];
+            if (!slot.page)
+                continue;
+            slot.place = file.write(encodePage(*slot.page));
+            slot.page.reset();
+            bytesInMemory -= slot.bytes;
+            ++spilled;
+        }
+    }
 };
 
 PreparedReport::PreparedReport(qint64 memoryLimit) : m_memoryLimit(memoryLimit), m_store(std::make_unique<Store>()) {}
@@ -16,42 +60,56 @@ PreparedReport::~PreparedReport() = default;
 
 int PreparedReport::pageCount() const
 {
-    return int(m_store->pages.size());
+    return int(m_store->entries.size());
 }
 
 void PreparedReport::append(PreparedPage page)
 {
-    m_store->pages.push_back(std::move(page));
+    m_store->entries.emplace_back();
+    m_store->keep(m_store->entries.size() - 1, std::move(page));
+    m_store->spillDownTo(m_memoryLimit - m_resources.imageBytes());
 }
 
 void PreparedReport::replace(int index, PreparedPage page)
 {
     Q_ASSERT(index >= 0 && index < pageCount());
-    m_store->pages[size_t(index)] = std::move(page);
+    m_store->keep(size_t(index), std::move(page));
+    m_store->spillDownTo(m_memoryLimit - m_resources.imageBytes());
 }
 
 const PreparedPage& PreparedReport::page(int index) const
 {
     Q_ASSERT(index >= 0 && index < pageCount());
-    return m_store->pages[size_t(index)];
+    const Store::Slot& slot = m_store->entries[size_t(index)];
+    if (slot.page)
+        return *slot.page;
+    if (m_store->loadedIndex != size_t(index)) {
+        m_store->loadedIndex.reset();
+        m_store->loaded = decodePage(m_store->file.read(slot.place));
+        m_store->loadedIndex = size_t(index);
+    }
+    return m_store->loaded;
 }
 
 void PreparedReport::clear()
 {
-    m_store->pages.clear();
+    m_store->file.clear();
+    m_store->entries.clear();
+    m_store->bytesInMemory = 0;
+    m_store->spilled = 0;
+    m_store->firstInMemory = 0;
+    m_store->loaded = {};
+    m_store->loadedIndex.reset();
 }
 
 qint64 PreparedReport::bytesInMemory() const
 {
-    qint64 bytes = 0;
-    for (const PreparedPage& page : m_store->pages)
-        bytes += page.bytes();
-    return bytes;
+    return m_store->bytesInMemory;
 }
 
 int PreparedReport::pagesSpilled() const
 {
-    return 0;
+    return m_store->spilled;
 }
 
 }  // namespace rpt

@@ -6,7 +6,18 @@
 // come back on demand, so a report of any length prepares in bounded memory.
 //
 // Pages are numbered from 0. page() returns a reference that stays valid
-// until the next call of page(), append() or replace(). UI thread only.
+// until the next call of page(), append(), replace() or clear(). UI thread
+// only.
+//
+// Spilling: after each append() or replace(), while the pages in memory and
+// the report's images together hold more than the limit, the page in memory
+// with the lowest number moves to the spill file (SpillFile.h, in the form of
+// PageCodec.h). A spilled page is read back into one slot of its own when
+// asked for and stays in the file. The limit bounds the pages kept, not the
+// images (they are shared by all pages and stay in memory); a limit of 0 or
+// less keeps no page in memory. Costs: append() and replace() O(page) plus the
+// pages they spill; page() O(1) in memory, O(page) from the file. Throws
+// rpt::Error when the spill file cannot be written or read.
 
 #include "platform/report/pages/DisplayList.h"
 
@@ -39,7 +50,7 @@ public:
     qint64 memoryLimit() const { return m_memoryLimit; }
     // Bytes of the pages held in memory now.
     qint64 bytesInMemory() const;
-    // Pages moved to the temporary file so far.
+    // Pages in the spill file now.
     int pagesSpilled() const;
 
 private:

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of formwerk-export, read into one value:
+//
+//   formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3
+//   formwerk-export REPORT.fr3 OUT.pdf [--data PATH] [--table NAME=FILE.csv]...
+//                   [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]
+//
+// OUT ending in ".pdf" (any case) runs the report; any other OUT writes the
+// layout again (--data works in both). Options may stand anywhere; "--name value" and
+// "--name=value" both work. Options of the other mode are refused.
+
+#include "PageRange.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace exportcmd {
+
+struct ExportArguments {
+    QString input;
+    QString output;
+    bool toPdf = false;
+    bool flatten = false;
+    QString dataPath;                                    // --data
+    std::vector<std::pair<QString, QString>> tables;     // --table NAME=FILE
+    std::vector<std::pair<QString, QString>> variables;  // --var NAME=VALUE
+    PageRange pages;                                     // --pages
+    std::optional<double> timeoutSeconds;                // --timeout
+};
+
+extern const char* const kUsage;
+
+// Throws std::invalid_argument with a one-line reason for arguments that do
+// not make a command ("--timeout: 'x' is not a number of seconds").
+ExportArguments parseArguments(const QStringList& arguments);
+
+}  // namespace exportcmd

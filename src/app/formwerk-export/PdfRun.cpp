@@ -1,0 +1,120 @@
+#include "PdfRun.h"
+
+#include "CompanyData.h"
+#include "ExportCommand.h"
+#include "ProgressLine.h"
+#include "RunStop.h"
+#include "platform/dataset/CsvTable.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/dataset/Types.h"
+#include "platform/report/data/DatasetRegistry.h"
+#include "platform/report/engine/ReportRunner.h"
+#include "platform/report/export/PdfExport.h"
+#include "platform/report/io/ReportFile.h"
+#include "platform/report/model/Report.h"
+#include "platform/report/pages/PreparedReport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace exportcmd {
+
+namespace {
+
+// Thrown by the export's check before each page once a stop was asked for.
+struct ExportStopped {};
+
+rpt::Error errorAt(const QString& file, const QString& message)
+{
+    rpt::ErrorPlace place;
+    place.file = file;
+    return rpt::Error(message, place);
+}
+
+// Fails before the report runs when OUT can never be written.
+void checkOutput(const QString& output)
+{
+    const QFileInfo info(output);
+    if (info.isDir())
+        throw errorAt(output, QStringLiteral("is a folder"));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        throw errorAt(output, QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
+    if (!folder.isWritable())
+        throw errorAt(output, QStringLiteral("the folder %1 is not writable").arg(folder.filePath()));
+}
+
+std::vector<std::unique_ptr<ds::MemTable>> offerTables(const ExportArguments& arguments, rpt::DatasetRegistry& datasets)
+{
+    std::vector<std::unique_ptr<ds::MemTable>> tables;
+    for (const auto& [name, file] : arguments.tables) {
+        auto table = std::make_unique<ds::MemTable>();
+        table->setObjectName(name);
+        try {
+            ds::readCsvTableFile(*table, file);
+        } catch (const ds::Error& e) {
+            throw errorAt(file, e.message() + QStringLiteral(" (--table %1)").arg(name));
+        }
+        datasets.add(name, table.get());
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+}  // namespace
+
+int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
+{
+    RunStop stop(arguments.timeoutSeconds);
+    ProgressLine progress;
+    auto fail = [&](const QString& message, int status) {
+        progress.finish();
+        err << "formwerk-export: " << message << Qt::endl;
+        return status;
+    };
+    try {
+        checkOutput(arguments.output);
+        rpt::Report report;
+        rpt::loadReportFile(report, arguments.input);
+        const std::unique_ptr<TSession> session = openCompanySession(arguments.dataPath);
+        rpt::DatasetRegistry& datasets = session->Datasets();
+        const auto tables = offerTables(arguments, datasets);
+
+        rpt::RunOptions options;
+        for (const auto& [name, value] : arguments.variables)
+            options.variables.emplace_back(name, value);
+        options.cancelled = [&] { return stop.stopRequested(); };
+        options.progress = [&](const rpt::RunProgress& done) { progress.prepared(done); };
+        options.warning = [&](const QString& warning) {
+            progress.finish();
+            err << "formwerk-export: warning: " << warning << Qt::endl;
+        };
+        rpt::PreparedReport pages(report.engineOptions()->maxMemSize());
+        rpt::ReportRunner(report, datasets).prepare(pages, options);
+
+        // Writing checks before every page; the watcher must not end the
+        // program while the temporary file of the output is open.
+        stop.setHardStopAllowed(false);
+        rpt::PdfOptions pdf;
+        pdf.pages = arguments.pages.resolve(pages.pageCount());
+        int written = 0;
+        pdf.checkpoint = [&] {
+            if (stop.stopRequested())
+                throw ExportStopped();
+            progress.writing(++written, int(pdf.pages.size()));
+        };
+        rpt::exportPdfFile(pages, arguments.output, pdf);
+        progress.finish();
+        return Ok;
+    } catch (const ExportStopped&) {
+        return fail(stop.message(), stop.exitStatus());
+    } catch (const rpt::Error& e) {
+        return stop.stopRequested() ? fail(stop.message(), stop.exitStatus()) : fail(e.text(), Failed);
+    } catch (const std::exception& e) {
+        return stop.stopRequested() ? fail(stop.message(), stop.exitStatus())
+                                    : fail(QString::fromLocal8Bit(e.what()), Failed);
+    }
+}
+
+}  // namespace exportcmd

@@ -1,0 +1,74 @@
+#pragma once
+// Aggregate functions of expressions: SUM(expr[, Band[, Flags]]),
+// COUNT(Band[, Flags]), AVG, MIN and MAX like SUM.
+//
+// An aggregate counts the rows its data band prints (the band named, else
+// the data band that the band printing the aggregate belongs to) and is
+// read where it is printed. It starts anew after the band that prints it has
+// printed (a group footer per group, a page footer per page, the summary
+// once), unless Flags has 2 (a running total). Rows of a band made
+// invisible by a script count only with Flags 1. Cost per counted row: one
+// evaluation of the argument. UI thread only.
+
+#include "platform/report/engine/Expressions.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace rpt {
+class Band;
+}
+
+namespace rpt::engine {
+
+enum class AggregateKind { Sum, Count, Avg, Min, Max };
+
+struct Aggregate {
+    AggregateKind kind = AggregateKind::Sum;
+    ExprPtr argument;  // null for COUNT
+    const Band* dataBand = nullptr;
+    const Band* printedIn = nullptr;
+    bool countInvisible = false;
+    bool running = false;
+
+    ps::Value value{0};  // the result so far, read by expressions
+    qint64 count = 0;
+    double sum = 0;
+    bool integral = true;  // every value so far an integer
+    ps::Value extreme;     // MIN and MAX
+
+    void reset();
+    void add();
+};
+
+// One aggregate call found in an expression text.
+struct AggregateCall {
+    AggregateKind kind;
+    qsizetype start = 0;  // of the function name
+    qsizetype end = 0;    // past the closing parenthesis
+    QString argument;     // empty for COUNT
+    QString band;         // empty: the default band
+    int flags = 0;
+};
+
+// The aggregate calls of an expression, outermost ones only. MIN and MAX
+// with two arguments count only when the second one names a band
+// (isBand); otherwise they are the functions of two numbers.
+std::vector<AggregateCall> findAggregateCalls(const QString& text, const std::function<bool(const QString&)>& isBand);
+
+class Aggregates {
+public:
+    Aggregate& add(std::unique_ptr<Aggregate> aggregate);
+    // A row of the data band printed (visible tells whether it showed).
+    void rowPrinted(const Band& dataBand, bool visible);
+    // A band printed: its aggregates start anew.
+    void bandPrinted(const Band& band);
+    void resetAll();
+    bool isEmpty() const { return m_all.empty(); }
+
+private:
+    std::vector<std::unique_ptr<Aggregate>> m_all;
+};
+
+}  // namespace rpt::engine

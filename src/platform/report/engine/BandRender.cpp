@@ -1,0 +1,428 @@
+#include "platform/report/engine/BandRender.h"
+
+#include "platform/report/data/Dataset.h"
+#include "platform/report/expr/MemoText.h"
+#include "platform/report/model/SpecialViews.h"
+#include "platform/script/Errors.h"
+
+#include <algorithm>
+
+namespace rpt::engine {
+
+void BandOutput::clear()
+{
+    items.clear();
+    texts.clear();
+    height = 0;
+    width = 0;
+    visible = true;
+    subreports.clear();
+    printed.clear();
+}
+
+void BandOutput::addText(DisplayItem item, QStringView text)
+{
+    item.textOffset = std::uint32_t(texts.size());
+    item.textLength = std::uint32_t(text.size());
+    texts.append(text);
+    items.push_back(item);
+}
+
+void BandRender::prepare(MemoView& memo, Band& band)
+{
+    MemoState& state = memoState(memo, band);
+    const ViewStyle& style = m_context.styles->view(memo);
+    if (state.highlightStamp != style.stamp || state.highlights.size() != style.highlights.size()) {
+        state.highlights.clear();
+        for (const HighlightStyle& h : style.highlights)
+            state.highlights.push_back(
+                m_context.expressions->compile(h.condition, &memo, QStringLiteral("Highlight.Condition"), &band));
+        state.highlightStamp = style.stamp;
+    }
+}
+
+void BandRender::newPage()
+{
+    for (auto& [memo, state] : m_memos)
+        state.hasLast = false;
+}
+
+BandRender::MemoState& BandRender::memoState(MemoView& memo, Band& band)
+{
+    MemoState& state = m_memos[&memo];
+    if (state.stamp == memo.changeStamp())
+        return state;
+    state.stamp = memo.changeStamp();
+    QString source = memo.text();
+    if (!state.designKnown) {
+        state.designText = source;
+        state.designKnown = true;
+    }
+    if (source == state.source && !state.parts.empty())
+        return state;
+    state.source = source;
+    state.parts.clear();
+    const QString attribute = QString::fromLatin1(memo.textAttribute());
+    if (source.isEmpty() && !memo.dataField().isEmpty()) {
+        // A memo bound to a field through DataSet and DataField.
+        if (const Dataset* set = m_context.datasetOf(memo))
+            state.parts.push_back({QString(), std::make_shared<FieldExpr>(set, memo.dataField())});
+        return state;
+    }
+    if (!memo.allowExpressions()) {
+        state.parts.push_back({source, nullptr});
+        return state;
+    }
+    const auto [open, close] = memo.expressionBrackets();
+    for (const expr::TextRun& run : expr::splitMemoText(source, open, close)) {
+        if (run.slot)
+            state.parts.push_back({QString(), m_context.expressions->compile(run.text, &memo, attribute, &band)});
+        else
+            state.parts.push_back({run.text, nullptr});
+    }
+    return state;
+}
+
+QString BandRender::memoText(MemoView& memo, MemoState& state, const ViewStyle& style)
+{
+    Q_UNUSED(memo);
+    const CompiledFormat& format = m_context.formats->get(style.format);
+    if (state.parts.size() == 1) {
+        const auto& [literal, expression] = state.parts.front();
+        return expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+    }
+    QString text;
+    for (const auto& [literal, expression] : state.parts)
+        text += expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+    return text;
+}
+
+void BandRender::applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& p)
+{
+    if (style.highlights.empty())
+        return;
+    if (state.highlightStamp != style.stamp || state.highlights.size() != style.highlights.size())
+        prepare(memo, band);
+    for (size_t i = 0; i < style.highlights.size(); ++i) {
+        bool on = false;
+        try {
+            on = state.highlights[i]->eval().toBool();
+        } catch (const ps::RuntimeError&) {
+            on = false;  // a condition that gives no Boolean does not apply
+        }
+        if (!on)
+            continue;
+        const HighlightStyle& h = style.highlights[i];
+        if (h.applyFont) {
+            p.font = h.font;
+            p.textPen = h.textPen;
+        }
+        if (h.applyFill && h.fill >= 0)
+            p.fill = h.fill;
+        if (h.applyFrame)
+            p.frame = h.frame;
+        if (!h.visible)
+            p.visible = false;
+    }
+}
+
+double BandRender::neededHeight(const Placed& p)
+{
+    const ViewStyle& s = *p.style;
+    const FontMetrics& fm = m_context.text->font(p.font);
+    const double width = p.box.width() - 2 * s.gapX;
+    const LaidOutText& laid = m_context.text->layout(p.font, p.text, width, s.wordWrap, s.wordBreak);
+    const int lines = p.text.isEmpty() ? 0 : int(laid.lines.size());
+    return lines * (fm.height + s.lineSpacing) + 2 * s.gapY;
+}
+
+void BandRender::render(Band& band, double width, bool measuring, BandOutput& out)
+{
+    out.clear();
+    m_context.fire(band, "OnBeforePrint");
+    const BandStyle& bandStyle = m_context.styles->band(band);
+    out.width = width;
+    if (!bandStyle.visible) {
+        out.visible = false;
+        return;
+    }
+    m_placed.clear();
+    for (QObject* child : band.children()) {
+        auto* view = qobject_cast<View*>(child);
+        if (!view)
+            continue;
+        m_context.fire(*view, "OnBeforePrint");
+        const ViewStyle& style = m_context.styles->view(*view);
+        if (!style.visible)
+            continue;
+        Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true};
+        if (style.kind == ViewStyle::Kind::Memo) {
+            auto& memo = static_cast<MemoView&>(*view);
+            MemoState& state = memoState(memo, band);
+            const bool needed = !measuring || style.stretch != StretchMode::smDontStretch || style.autoWidth ||
+                                !style.highlights.empty();
+            if (needed) {
+                p.text = memoText(memo, state, style);
+                if (style.suppressRepeated) {
+                    if (state.hasLast && state.lastText == p.text)
+                        p.text.clear();
+                    else
+                        state.lastText = p.text, state.hasLast = true;
+                }
+                m_context.fire(*view, "OnAfterData");
+                applyHighlights(memo, state, style, band, p);
+            }
+            if (!p.visible)
+                continue;
+        }
+        m_placed.push_back(std::move(p));
+    }
+
+    // Stretching, then shifting what lies below a stretched object.
+    double designBottom = 0;
+    for (const Placed& p : m_placed)
+        designBottom = std::max(designBottom, p.box.bottom());
+    for (Placed& p : m_placed) {
+        const ViewStyle& s = *p.style;
+        if (s.kind != ViewStyle::Kind::Memo)
+            continue;
+        if (s.autoWidth) {
+            double widest = 0;
+            for (const TextLine& line : m_context.text->layout(p.font, p.text, 1e9, false, false).lines)
+                widest = std::max<double>(widest, line.width);
+            p.box.setWidth(widest + 2 * s.gapX);
+        }
+        if (s.stretch == StretchMode::smActualHeight) {
+            const double need = neededHeight(p);
+            p.grow = need - p.box.height();
+            p.box.setHeight(need);
+        }
+    }
+    std::vector<Placed*> byTop;
+    for (Placed& p : m_placed)
+        byTop.push_back(&p);
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [](const Placed* a, const Placed* b) { return a->style->bounds.top() < b->style->bounds.top(); });
+    std::vector<double> shift(byTop.size(), 0);
+    for (size_t i = 0; i < byTop.size(); ++i) {
+        Placed& p = *byTop[i];
+        const QRectF design = p.style->bounds;
+        if (p.style->shiftMode == ShiftMode::smDontShift)
+            continue;
+        for (size_t j = 0; j < i; ++j) {
+            const Placed& q = *byTop[j];
+            const QRectF above = q.style->bounds;
+            const bool besides = above.right() <= design.left() || above.left() >= design.right();
+            if (besides || above.bottom() > design.top() + 0.5)
+                continue;
+            if (p.style->shiftMode == ShiftMode::smAlways)
+                shift[i] = std::max(shift[i], shift[j] + q.grow);
+            else
+                shift[i] = std::max(shift[i], q.box.top() + shift[j] + q.box.height() - design.top());
+        }
+        p.box.translate(0, shift[i]);
+    }
+    double bottom = 0;
+    for (size_t i = 0; i < byTop.size(); ++i)
+        bottom = std::max(bottom, byTop[i]->box.bottom());
+    out.height = bandStyle.height;
+    if (bandStyle.stretched && !m_placed.empty())
+        out.height = std::max(0.0, bandStyle.height + bottom - designBottom);
+    for (Placed& p : m_placed)
+        if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch == StretchMode::smMaxHeight &&
+            bandStyle.stretched)
+            p.box.setHeight(std::max(p.box.height(), out.height - p.box.top()));
+    m_context.fire(band, "OnAfterCalcHeight");
+
+    for (const Placed& p : m_placed)
+        out.printed.push_back(p.view);
+    for (const Placed& p : m_placed)
+        if (p.style->kind == ViewStyle::Kind::Subreport)
+            out.subreports.push_back({static_cast<const SubreportView*>(p.view), p.box.top()});
+    if (measuring) {
+        // Only the lines of stretching memos: a band split across pages is cut between them.
+        for (const Placed& p : m_placed)
+            if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch != StretchMode::smDontStretch)
+                emitMemo(p, out);
+        return;
+    }
+    if (bandStyle.fill >= 0 || bandStyle.frame.pen >= 0)
+        emitFrame(QRectF(0, 0, width, out.height), bandStyle.frame, bandStyle.fill, out);
+    for (const Placed& p : m_placed)
+        emitView(p, out);
+}
+
+void BandRender::afterPrint(Band& band, const BandOutput& output)
+{
+    for (View* view : output.printed) {
+        m_context.fire(*view, "OnAfterPrint");
+        auto* memo = qobject_cast<MemoView*>(view);
+        if (!memo)
+            continue;
+        // A text set by a script lasts for one print.
+        auto it = m_memos.find(memo);
+        if (it != m_memos.end() && it->second.designKnown && it->second.source != it->second.designText)
+            memo->setText(it->second.designText);
+    }
+    m_context.fire(band, "OnAfterPrint");
+}
+
+void BandRender::emitFrame(const QRectF& box, const FrameStyle& frame, int fill, BandOutput& out)
+{
+    DisplayItem item;
+    if (frame.shadowBrush >= 0 && frame.shadowWidth > 0) {
+        item.kind = ItemKind::Rect;
+        item.brush = frame.shadowBrush;
+        item.x = float(box.left() + frame.shadowWidth);
+        item.y = float(box.top() + frame.shadowWidth);
+        item.w = float(box.width());
+        item.h = float(box.height());
+        out.items.push_back(item);
+        item = DisplayItem();
+    }
+    const bool closed = frame.pen >= 0 && (frame.sides & 15) == 15;
+    if (fill >= 0 || closed) {
+        item.kind = ItemKind::Rect;
+        item.brush = fill;
+        item.pen = closed ? frame.pen : -1;
+        item.x = float(box.left());
+        item.y = float(box.top());
+        item.w = float(box.width());
+        item.h = float(box.height());
+        out.items.push_back(item);
+    }
+    if (frame.pen < 0 || closed)
+        return;
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        DisplayItem l;
+        l.kind = ItemKind::Line;
+        l.pen = frame.pen;
+        l.x = float(x1);
+        l.y = float(y1);
+        l.w = float(x2 - x1);
+        l.h = float(y2 - y1);
+        out.items.push_back(l);
+    };
+    if (frame.sides & ftLeft)
+        line(box.left(), box.top(), box.left(), box.bottom());
+    if (frame.sides & ftRight)
+        line(box.right(), box.top(), box.right(), box.bottom());
+    if (frame.sides & ftTop)
+        line(box.left(), box.top(), box.right(), box.top());
+    if (frame.sides & ftBottom)
+        line(box.left(), box.bottom(), box.right(), box.bottom());
+}
+
+void BandRender::emitView(const Placed& p, BandOutput& out)
+{
+    const ViewStyle& s = *p.style;
+    switch (s.kind) {
+    case ViewStyle::Kind::Memo:
+        emitMemo(p, out);
+        break;
+    case ViewStyle::Kind::Line: {
+        DisplayItem l;
+        l.kind = ItemKind::Line;
+        l.pen = s.linePen;
+        l.x = float(p.box.left());
+        l.y = float(p.box.top());
+        l.w = float(p.box.width());
+        l.h = float(p.box.height());
+        if (l.pen >= 0)
+            out.items.push_back(l);
+        break;
+    }
+    case ViewStyle::Kind::Shape: {
+        DisplayItem r;
+        r.kind = ItemKind::Rect;
+        r.pen = s.linePen;
+        r.brush = p.fill;
+        r.x = float(p.box.left());
+        r.y = float(p.box.top());
+        r.w = float(p.box.width());
+        r.h = float(p.box.height());
+        if (s.shape == ShapeKind::skDiagonal1 || s.shape == ShapeKind::skDiagonal2) {
+            r.kind = ItemKind::Line;
+            if (s.shape == ShapeKind::skDiagonal2) {
+                r.y = float(p.box.bottom());
+                r.h = -r.h;
+            }
+        }
+        out.items.push_back(r);
+        break;
+    }
+    case ViewStyle::Kind::Gradient:
+    case ViewStyle::Kind::CheckBox:
+    case ViewStyle::Kind::Other:
+        emitFrame(p.box, p.frame, p.fill, out);
+        break;
+    case ViewStyle::Kind::Picture:
+    case ViewStyle::Kind::Subreport:
+        emitFrame(p.box, p.frame, p.fill, out);
+        break;
+    }
+}
+
+void BandRender::emitMemo(const Placed& p, BandOutput& out)
+{
+    const ViewStyle& s = *p.style;
+    emitFrame(p.box, p.frame, p.fill, out);
+    if (p.text.isEmpty() || p.font < 0 || p.textPen < 0)
+        return;
+    const FontMetrics& fm = m_context.text->font(p.font);
+    const QRectF inner = p.box.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
+    const bool rotated = s.rotation % 360 != 0;
+    const double lineWidth = rotated ? inner.height() : inner.width();
+    const LaidOutText& laid = m_context.text->layout(p.font, p.text, lineWidth, s.wordWrap, s.wordBreak);
+    const double lineHeight = fm.height + s.lineSpacing;
+    const double total = laid.lines.size() * lineHeight - s.lineSpacing;
+    double y = inner.top();
+    if (!rotated) {
+        if (s.vAlign == VAlign::vaBottom)
+            y = inner.bottom() - total;
+        else if (s.vAlign == VAlign::vaCenter)
+            y = inner.top() + (inner.height() - total) / 2;
+    }
+    for (const TextLine& line : laid.lines) {
+        if (line.length == 0) {
+            y += lineHeight;
+            continue;
+        }
+        if (s.clipped && !rotated && y + fm.height > p.box.bottom() + 0.5 && y > inner.top())
+            break;
+        DisplayItem item;
+        item.kind = ItemKind::Text;
+        item.font = p.font;
+        item.pen = p.textPen;
+        item.h = float(fm.height);
+        item.baseline = float(fm.ascent);
+        double x = inner.left();
+        double w = line.width;
+        if (s.hAlign == HAlign::haRight)
+            x = inner.left() + lineWidth - line.width;
+        else if (s.hAlign == HAlign::haCenter)
+            x = inner.left() + (lineWidth - line.width) / 2;
+        else if (s.hAlign == HAlign::haBlock && !line.paragraphEnd) {
+            w = lineWidth;
+            item.flags |= tfJustify;
+        }
+        if (line.width > lineWidth + 0.5 && s.clipped)
+            item.flags |= tfClip;
+        if (s.rtl)
+            item.flags |= tfRightToLeft;
+        if (rotated) {
+            // Turned about its top left corner, which sits at the bottom left of the memo.
+            item.rotation = std::int16_t(s.rotation % 360);
+            item.x = float(inner.left() + (y - inner.top()));
+            item.y = float(inner.bottom() - (x - inner.left()));
+        } else {
+            item.x = float(x);
+            item.y = float(y);
+        }
+        item.w = float(w);
+        out.addText(item, QStringView(laid.text).mid(line.start, line.length));
+        y += lineHeight;
+    }
+}
+
+}  // namespace rpt::engine

@@ -1,0 +1,108 @@
+#pragma once
+// One band printed once: its objects' events fired, memo texts evaluated
+// and formatted, highlights applied, memos stretched and the objects below
+// them shifted, and the result laid out as display items relative to the
+// band's top left corner, ready to be placed on a page.
+//
+// Order of a band's print (as layouts expect it): the band's
+// OnBeforePrint; for each object its OnBeforePrint, then its text is
+// evaluated (OnAfterData); the heights are calculated (the band's
+// OnAfterCalcHeight); the items are made; each object's OnAfterPrint and the
+// band's OnAfterPrint follow when the band is placed (PageBuilder).
+//
+// Memo texts are compiled once (per distinct text; a script that sets Text
+// makes a new one, and the text of the layout comes back after the print).
+// In a measuring pass (the first of two) memos that cannot stretch are not
+// evaluated. UI thread only.
+
+#include "platform/report/engine/Expressions.h"
+#include "platform/report/engine/TextLayout.h"
+#include "platform/report/engine/ValueText.h"
+#include "platform/report/engine/ViewStyle.h"
+
+#include <functional>
+#include <unordered_map>
+
+namespace rpt {
+class SubreportView;
+}
+
+namespace rpt::engine {
+
+struct BandOutput {
+    std::vector<DisplayItem> items;  // relative to the band's top left corner
+    QString texts;                   // the items' text pool
+    double height = 0;
+    double width = 0;
+    bool visible = true;
+    // Sub-reports in the band and the shift of their top by stretched objects above.
+    std::vector<std::pair<const SubreportView*, double>> subreports;
+    // The objects that printed, for their OnAfterPrint.
+    std::vector<View*> printed;
+
+    void clear();
+    void addText(DisplayItem item, QStringView text);
+};
+
+class BandRender {
+public:
+    struct Context {
+        StyleCache* styles = nullptr;
+        TextLayout* text = nullptr;
+        ExpressionCompiler* expressions = nullptr;
+        FormatCache* formats = nullptr;
+        // Calls the handler named by the object's event attribute, if any.
+        std::function<void(Component& object, const char* event)> fire;
+        // The dataset bound to a memo's DataSet/DataSetName (for DataField); nullptr when none.
+        std::function<const Dataset*(const Component& object)> datasetOf;
+    };
+
+    explicit BandRender(Context context) : m_context(std::move(context)) {}
+
+    // Prints band into out. measuring: only the height counts.
+    void render(Band& band, double width, bool measuring, BandOutput& out);
+    // Compiles what a memo will evaluate (its text and highlight
+    // conditions), so that its expressions are known before the script is compiled.
+    void prepare(MemoView& memo, Band& band);
+    // The events after the band was placed (objects' and the band's OnAfterPrint).
+    void afterPrint(Band& band, const BandOutput& output);
+    // A new page: SuppressRepeated prints the next value again.
+    void newPage();
+
+private:
+    struct MemoState {
+        quint64 stamp = ~quint64(0);
+        QString designText;  // the layout's text, restored after a script changed it
+        bool designKnown = false;
+        QString source;                                  // the text the parts were compiled from
+        std::vector<std::pair<QString, ExprPtr>> parts;  // literal, or expression
+        std::vector<ExprPtr> highlights;
+        quint64 highlightStamp = ~quint64(0);
+        QString lastText;  // SuppressRepeated
+        bool hasLast = false;
+    };
+    struct Placed {
+        View* view;
+        const ViewStyle* style;
+        QRectF box;       // after stretching, in the band
+        double grow = 0;  // height added by stretching
+        QString text;
+        int font = -1, textPen = -1, fill = -1;
+        FrameStyle frame;
+        bool visible = true;
+    };
+
+    MemoState& memoState(MemoView& memo, Band& band);
+    QString memoText(MemoView& memo, MemoState& state, const ViewStyle& style);
+    void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& placed);
+    double neededHeight(const Placed& p);
+    void emitView(const Placed& p, BandOutput& out);
+    void emitMemo(const Placed& p, BandOutput& out);
+    void emitFrame(const QRectF& box, const FrameStyle& frame, int fill, BandOutput& out);
+
+    Context m_context;
+    std::unordered_map<const MemoView*, MemoState> m_memos;
+    std::vector<Placed> m_placed;
+};
+
+}  // namespace rpt::engine

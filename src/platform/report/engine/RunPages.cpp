@@ -1,0 +1,443 @@
+// Pages of a run: passes over the report pages, starting and finishing
+// pages and columns, page and column headers and footers, overlays, and
+// placing printed bands (breaking and splitting them across pages).
+
+#include "platform/report/engine/ReportRunner.h"
+#include "platform/report/engine/Run.h"
+#include "platform/report/model/Report.h"
+
+namespace rpt::engine {
+
+void Run::execute()
+{
+    setUp();
+    m_script.runMain();
+    fire(m_report, "OnStartReport");
+    const bool twoPasses = usesTotalPages();
+    if (twoPasses) {
+        runPass(false);
+        m_firstPassPages = m_pageCount;
+        // Pages numbered together: from one ResetPageNumbers to the next.
+        m_sectionTotals.assign(m_logicalNumbers.size(), 0);
+        int sectionMax = 0;
+        for (size_t i = m_logicalNumbers.size(); i-- > 0;) {
+            sectionMax = std::max(sectionMax, m_logicalNumbers[i]);
+            m_sectionTotals[i] = sectionMax;
+            if (m_logicalNumbers[i] == 1)
+                sectionMax = 0;
+        }
+    }
+    runPass(true);
+    fire(m_report, "OnStopReport");
+}
+
+void Run::runPass(bool finalPass)
+{
+    m_finalPass = finalPass;
+    m_measuring = !finalPass;
+    m_pageCount = 0;
+    m_logicalPage = 0;
+    m_rows = 0;
+    m_stopRequested = false;
+    m_keeps.clear();
+    m_aggregates.resetAll();
+    m_out.clear();
+    m_system.totalPages = ps::Value(finalPass ? m_firstPassPages : 0);
+    bool first = true;
+    for (ReportPage* page : m_report.reportPages()) {
+        if (!page->visible() || m_subreportPages.contains(page))
+            continue;
+        runReportPage(*page, first);
+        first = false;
+        if (m_stopRequested)
+            break;
+    }
+    if (m_pageOpen)
+        finishPage(true);
+}
+
+PageBands& Run::bandsOf(ReportPage& page)
+{
+    auto it = m_pageBands.find(&page);
+    if (it == m_pageBands.end())
+        it = m_pageBands.emplace(&page, analysePage(page)).first;
+    return it->second;
+}
+
+void Run::runReportPage(ReportPage& page, bool first)
+{
+    const bool continuing = m_pageOpen && page.printOnPreviousPage() && !first;
+    if (m_pageOpen && !continuing)
+        finishPage(false);
+    m_reportPage = &page;
+    m_bands = &bandsOf(page);
+    if (page.resetPageNumbers() && !continuing)
+        m_logicalPage = 0;
+    m_titlePending = m_bands->title != nullptr;
+    m_firstPageOfReportPage = true;
+    if (!continuing)
+        startPage();
+    if (m_titlePending) {
+        m_titlePending = false;
+        printBand(*m_bands->title);
+    }
+    auto handlers = m_handlers.constFind(&page);
+    if (handlers != m_handlers.constEnd() && handlers->contains("OnManualBuild")) {
+        fire(page, "OnManualBuild");
+    } else {
+        for (auto& master : m_bands->masters) {
+            walkData(*master);
+            if (m_stopRequested)
+                return;
+        }
+    }
+    if (m_bands->summary)
+        printBand(*m_bands->summary);
+}
+
+void Run::startPage()
+{
+    checkCancelled();
+    ReportPage& page = *m_reportPage;
+    m_page = PreparedPage();
+    m_page.paperMm = page.paperSizeMm();
+    m_page.landscape = page.orientation() == Orientation::poLandscape;
+    m_page.paperSize = page.paperSize();
+    ++m_pageCount;
+    ++m_logicalPage;
+    if (!m_finalPass)
+        m_logicalNumbers.push_back(m_logicalPage);
+    m_system.page = ps::Value(m_pageCount);
+    m_system.pageNumber = ps::Value(m_logicalPage);
+    if (m_finalPass && size_t(m_pageCount - 1) < m_sectionTotals.size())
+        m_system.totalPagesNumbered = ps::Value(m_sectionTotals[size_t(m_pageCount - 1)]);
+    else
+        m_system.totalPagesNumbered = m_system.totalPages;
+    m_pageOpen = true;
+    m_area = page.printableRectPx();
+    m_curY = m_area.top();
+    m_xOffset = 0;
+    m_bandWidth = m_area.width();
+    m_bottomLimit = m_area.bottom();
+    if (m_bands->pageFooter)
+        m_bottomLimit -= m_styles.band(*m_bands->pageFooter).height;
+    if (m_bands->columnFooter)
+        m_bottomLimit -= m_styles.band(*m_bands->columnFooter).height;
+    m_render->newPage();
+    fire(page, "OnBeforePrint");
+
+    const bool firstPage = m_firstPageOfReportPage;
+    m_firstPageOfReportPage = false;
+    if (firstPage && m_titlePending && page.titleBeforeHeader()) {
+        m_titlePending = false;
+        m_inPageFrame = true;
+        printBand(*m_bands->title);
+        m_inPageFrame = false;
+    }
+    if (Band* header = m_bands->pageHeader)
+        if (!firstPage || m_styles.band(*header).printOnFirstPage) {
+            m_inPageFrame = true;
+            printBand(*header);
+            m_inPageFrame = false;
+        }
+    m_columns = std::max(1, page.columns());
+    m_columnWidth = m_columns > 1 ? units::mmToPx(page.columnWidth()) : m_area.width();
+    if (m_columns > 1 && m_columnWidth <= 0)
+        m_columnWidth = m_area.width() / m_columns;
+    m_column = 0;
+    m_columnTop = m_curY;
+    startColumn();
+    reprintHeaders();
+}
+
+void Run::startColumn()
+{
+    if (m_columns > 1) {
+        const QList<double> positions = m_reportPage->columnPositions();
+        m_xOffset = m_column < positions.size() ? units::mmToPx(positions[m_column]) : m_column * m_columnWidth;
+        m_bandWidth = m_columnWidth;
+    }
+    if (Band* header = m_bands->columnHeader) {
+        m_inPageFrame = true;
+        printBand(*header);
+        m_inPageFrame = false;
+    }
+}
+
+void Run::finishColumn()
+{
+    if (Band* footer = m_bands->columnFooter) {
+        const double y = m_curY;
+        m_curY = m_bottomLimit;
+        m_inPageFrame = true;
+        printBand(*footer);
+        m_inPageFrame = false;
+        m_curY = y;
+    }
+}
+
+void Run::printFixedBand(Band* band, double y)
+{
+    if (!band)
+        return;
+    const double saved = m_curY;
+    m_curY = y;
+    m_inPageFrame = true;
+    printBand(*band);
+    m_inPageFrame = false;
+    m_curY = saved;
+}
+
+void Run::finishPage(bool last)
+{
+    finishColumn();
+    m_xOffset = 0;
+    m_bandWidth = m_area.width();
+    if (Band* footer = m_bands->pageFooter) {
+        const BandStyle& style = m_styles.band(*footer);
+        const bool firstPage = m_logicalPage == 1;
+        if ((!last || style.printOnLastPage) && (!firstPage || style.printOnFirstPage))
+            printFixedBand(footer, m_area.bottom() - style.height);
+    }
+    printFixedBand(m_bands->overlay, m_area.top());
+    fire(*m_reportPage, "OnAfterPrint");
+    m_pageOpen = false;
+    if (m_finalPass)
+        m_out.append(std::move(m_page));
+    m_page = PreparedPage();
+    if (m_options.progress)
+        m_options.progress(RunProgress{m_pageCount, m_rows, m_finalPass});
+}
+
+bool Run::nextColumnOrPage()
+{
+    if (m_columns > 1 && m_column < m_columns - 1) {
+        finishColumn();
+        ++m_column;
+        m_curY = m_columnTop;
+        startColumn();
+        return true;
+    }
+    newPage();
+    return true;
+}
+
+void Run::newColumn()
+{
+    nextColumnOrPage();
+}
+
+void Run::newPage()
+{
+    if (!m_pageOpen) {
+        startPage();
+        return;
+    }
+    // What a keep scope printed on this page moves to the next one.
+    std::vector<DisplayItem> moved;
+    QString movedTexts;
+    double movedHeight = 0;
+    KeepScope* keep = nullptr;
+    for (KeepScope& k : m_keeps)
+        if (!k.moved && k.page == m_pageCount && k.startY > m_columnTop + 0.5) {
+            keep = &k;
+            break;
+        }
+    if (keep) {
+        keep->moved = true;
+        movedHeight = m_curY - keep->startY;
+        for (size_t i = keep->items; i < m_page.items.size(); ++i) {
+            DisplayItem item = m_page.items[i];
+            const QStringView text = m_page.text(item);
+            item.textOffset = std::uint32_t(movedTexts.size());
+            movedTexts.append(text);
+            item.y -= float(keep->startY);
+            moved.push_back(item);
+        }
+        m_page.items.resize(keep->items);
+        m_curY = keep->startY;
+    }
+    finishPage(false);
+    startPage();
+    if (keep) {
+        for (DisplayItem item : moved) {
+            item.y += float(m_curY);
+            m_page.setText(item, QStringView(movedTexts).mid(item.textOffset, item.textLength));
+            m_page.items.push_back(item);
+        }
+        m_curY += movedHeight;
+        for (KeepScope& k : m_keeps)
+            if (!k.moved)
+                k.page = m_pageCount;
+    }
+}
+
+void Run::beginKeep()
+{
+    m_keeps.push_back(KeepScope{m_pageCount, m_page.items.size(), m_curY, false});
+}
+
+void Run::endKeep()
+{
+    if (!m_keeps.empty())
+        m_keeps.pop_back();
+}
+
+void Run::reprintHeaders()
+{
+    for (DataNode* node : m_openNodes) {
+        if (node->header && m_styles.band(*node->header).reprintOnNewPage)
+            printBand(*node->header);
+        for (GroupNode& g : node->groups)
+            if (g.open && m_styles.band(*g.header).reprintOnNewPage)
+                printBand(*g.header);
+    }
+}
+
+void Run::placeOutput(const BandOutput& output, double y)
+{
+    if (output.items.empty())
+        return;
+    const float dx = float(m_area.left() + m_xOffset);
+    const float dy = float(y);
+    const std::uint32_t base = std::uint32_t(m_page.texts.size());
+    m_page.texts.append(output.texts);
+    for (DisplayItem item : output.items) {
+        item.x += dx;
+        item.y += dy;
+        item.textOffset += base;
+        m_page.items.push_back(item);
+    }
+}
+
+void Run::placeSplitting(Band& band, BandOutput& output)
+{
+    Q_UNUSED(band);
+    double remaining = output.height;
+    std::vector<DisplayItem> items = std::move(output.items);
+    const QString texts = output.texts;
+    for (int guard = 0; remaining > 0.01 && guard < 10000; ++guard) {
+        const double available = m_bottomLimit - m_curY;
+        if (remaining <= available + 0.01) {
+            BandOutput rest;
+            rest.items = std::move(items);
+            rest.texts = texts;
+            placeOutput(rest, m_curY);
+            m_curY += remaining;
+            return;
+        }
+        // Cut above the first line of text that does not fit.
+        double cut = available;
+        for (const DisplayItem& item : items)
+            if (item.kind == ItemKind::Text && item.y < cut && item.y + item.h > cut)
+                cut = std::min<double>(cut, item.y);
+        const bool pageEmpty = m_curY <= m_columnTop + 0.5;
+        if (cut <= 0.5 && !pageEmpty) {
+            nextColumnOrPage();
+            continue;
+        }
+        if (cut <= 0.5)
+            cut = available;
+        BandOutput part;
+        part.texts = texts;
+        std::vector<DisplayItem> below;
+        for (DisplayItem item : items) {
+            const double top = item.y;
+            const double bottom = item.y + std::max<float>(item.h, 0);
+            if (bottom <= cut + 0.01) {
+                part.items.push_back(item);
+            } else if (top >= cut - 0.01 || item.kind == ItemKind::Text) {
+                item.y -= float(cut);
+                below.push_back(item);
+            } else {
+                // Rectangles and vertical lines are cut in two.
+                DisplayItem upper = item;
+                upper.h = float(cut - top);
+                part.items.push_back(upper);
+                item.h = float(bottom - cut);
+                item.y = 0;
+                below.push_back(item);
+            }
+        }
+        placeOutput(part, m_curY);
+        m_curY += cut;
+        remaining -= cut;
+        items = std::move(below);
+        nextColumnOrPage();
+    }
+}
+
+bool Run::printBand(Band& band, bool isDataRow)
+{
+    checkCancelled();
+    const BandStyle& style = m_styles.band(band);
+    if (style.startNewPage && !m_inPageFrame && m_curY > m_columnTop + 0.5)
+        nextColumnOrPage();
+    if (size_t(m_outputDepth) >= m_outputs.size())
+        m_outputs.push_back(std::make_unique<BandOutput>());
+    BandOutput& output = *m_outputs[size_t(m_outputDepth)];
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_outputDepth);
+    m_render->render(band, m_bandWidth, m_measuring, output);
+    if (!output.visible) {
+        if (isDataRow)
+            m_aggregates.rowPrinted(band, false);
+        if (style.printChildIfInvisible && !style.child.isEmpty())
+            if (const Band* child = bandByName(style.child))
+                printBand(*const_cast<Band*>(child));
+        return false;
+    }
+    const double height = output.height;
+    if (!m_inPageFrame && m_curY + height > m_bottomLimit + 0.01) {
+        const double pageRoom = m_bottomLimit - m_columnTop;
+        if (style.allowSplit || height > pageRoom) {
+            const double top = m_curY;
+            placeSplitting(band, output);
+            Q_UNUSED(top);
+            m_render->afterPrint(band, output);
+            if (isDataRow)
+                m_aggregates.rowPrinted(band, true);
+            m_aggregates.bandPrinted(band);
+            return true;
+        }
+        nextColumnOrPage();
+    }
+    const double top = m_curY;
+    placeOutput(output, top);
+    m_curY += height;
+    const auto subreports = output.subreports;
+    const QString childName = style.child;
+    m_render->afterPrint(band, output);
+    if (isDataRow)
+        m_aggregates.rowPrinted(band, true);
+    m_aggregates.bandPrinted(band);
+    if (!subreports.empty()) {
+        const double bottom = m_curY;
+        for (const auto& [view, y] : subreports)
+            runSubreport(*view, top + y);
+        m_curY = std::max(m_curY, bottom);
+    }
+    if (!childName.isEmpty())
+        if (const Band* child = bandByName(childName))
+            printBand(*const_cast<Band*>(child));
+    return true;
+}
+
+void Run::showBand(Band& band)
+{
+    if (!m_pageOpen)
+        startPage();
+    const bool data = qobject_cast<DataBand*>(&band) != nullptr;
+    if (data) {
+        m_system.line = ps::Value(m_system.line.toInt() + 1);
+        m_system.lineAbsolute = ps::Value(m_system.lineAbsolute.toInt() + 1);
+    }
+    printBand(band, data);
+    if (data)
+        rowDone();
+}
+
+}  // namespace rpt::engine

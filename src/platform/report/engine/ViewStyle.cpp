@@ -1,0 +1,196 @@
+#include "platform/report/engine/ViewStyle.h"
+
+#include "platform/report/engine/FontMap.h"
+#include "platform/report/model/SpecialViews.h"
+
+namespace rpt::engine {
+
+quint64 chainStamp(const Component& object)
+{
+    quint64 stamp = 0;
+    for (const Component* c = &object; c; c = c->parentComponent())
+        stamp = std::max(stamp, c->changeStamp());
+    return stamp;
+}
+
+int StyleCache::font(const FontSpec& spec)
+{
+    FontKey key;
+    key.family = fontmap::familyFor(spec.name);
+    // Font.Height is the character height in pixels; 0.75 points each.
+    key.pointSize = std::abs(spec.height) * 0.75;
+    if (key.pointSize <= 0)
+        key.pointSize = 7.5;
+    key.bold = spec.bold();
+    key.italic = spec.italic();
+    key.underline = spec.underline();
+    key.strikeOut = spec.strikeOut();
+    return m_resources.font(key);
+}
+
+int StyleCache::pen(Color color, double width, Qt::PenStyle style)
+{
+    const QColor c = color.toQColor();
+    if (!c.isValid())
+        return -1;
+    return m_resources.pen(PenKey{c.rgba(), width, style});
+}
+
+int StyleCache::brush(Color color)
+{
+    const QColor c = color.toQColor();
+    return c.isValid() ? m_resources.brush(c.rgba()) : -1;
+}
+
+namespace {
+
+Qt::PenStyle penStyle(rpt::FrameStyle style)
+{
+    switch (style) {
+    case rpt::FrameStyle::fsDash:
+        return Qt::DashLine;
+    case rpt::FrameStyle::fsDot:
+    case rpt::FrameStyle::fsAltDot:
+        return Qt::DotLine;
+    case rpt::FrameStyle::fsDashDot:
+        return Qt::DashDotLine;
+    case rpt::FrameStyle::fsDashDotDot:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+ViewStyle::Kind kindOf(const View& view)
+{
+    if (qobject_cast<const MemoView*>(&view))
+        return ViewStyle::Kind::Memo;
+    if (qobject_cast<const LineView*>(&view))
+        return ViewStyle::Kind::Line;
+    if (qobject_cast<const ShapeView*>(&view))
+        return ViewStyle::Kind::Shape;
+    if (qobject_cast<const PictureView*>(&view))
+        return ViewStyle::Kind::Picture;
+    if (qobject_cast<const GradientView*>(&view))
+        return ViewStyle::Kind::Gradient;
+    if (qobject_cast<const SubreportView*>(&view))
+        return ViewStyle::Kind::Subreport;
+    if (qobject_cast<const CheckBoxView*>(&view))
+        return ViewStyle::Kind::CheckBox;
+    return ViewStyle::Kind::Other;
+}
+
+}  // namespace
+
+FrameStyle StyleCache::frame(const FrameSpec& spec)
+{
+    FrameStyle f;
+    f.sides = spec.sides;
+    f.width = spec.width > 0 ? spec.width : 1;
+    if (spec.sides)
+        f.pen = pen(spec.color, f.width, penStyle(spec.style));
+    if (spec.dropShadow) {
+        f.shadowBrush = brush(spec.shadowColor);
+        f.shadowWidth = spec.shadowWidth;
+    }
+    return f;
+}
+
+void StyleCache::fillView(const View& view, ViewStyle& s)
+{
+    s = ViewStyle();
+    s.kind = kindOf(view);
+    s.bounds = view.boundsPx();
+    s.visible = view.visible();
+    s.printable = view.printable();
+    s.shiftMode = view.shiftMode();
+    s.align = view.align();
+    s.fill = brush(view.fillColor());
+    s.frame = frame(view.frameSpec());
+    if (const auto* memo = qobject_cast<const MemoView*>(&view)) {
+        const FontSpec spec = memo->fontSpec();
+        s.font = font(spec);
+        s.textPen = pen(spec.color);
+        s.fontSizePx = std::abs(spec.height);
+        s.hAlign = memo->hAlign();
+        s.vAlign = memo->vAlign();
+        s.stretch = memo->stretchMode();
+        s.wordWrap = memo->wordWrap();
+        s.wordBreak = memo->wordBreak();
+        s.autoWidth = memo->autoWidth();
+        s.clipped = memo->clipped();
+        s.hideZeros = memo->hideZeros();
+        s.suppressRepeated = memo->suppressRepeated();
+        s.underlines = memo->underlines();
+        s.rtl = memo->rtlReading();
+        s.rotation = memo->rotation();
+        s.gapX = memo->gapX();
+        s.gapY = memo->gapY();
+        s.lineSpacing = memo->lineSpacing();
+        s.format = memo->displayFormatSpec();
+        s.dataField = memo->dataField();
+        for (const HighlightSpec& h : memo->highlights()) {
+            if (h.condition.trimmed().isEmpty())
+                continue;
+            HighlightStyle hs;
+            hs.condition = h.condition;
+            hs.applyFont = h.applyFont;
+            hs.applyFill = h.applyFill;
+            hs.applyFrame = h.applyFrame;
+            hs.visible = h.visible;
+            hs.font = font(h.font);
+            hs.textPen = pen(h.font.color);
+            hs.fill = brush(h.fillColor);
+            hs.frame = frame(h.frame);
+            s.highlights.push_back(std::move(hs));
+        }
+    } else if (const auto* line = qobject_cast<const LineView*>(&view)) {
+        const FrameSpec spec = view.frameSpec();
+        s.linePen = pen(spec.color, spec.width > 0 ? spec.width : 1, penStyle(spec.style));
+        s.diagonal = line->diagonal();
+    } else if (const auto* shape = qobject_cast<const ShapeView*>(&view)) {
+        const FrameSpec spec = view.frameSpec();
+        s.linePen = pen(spec.color, spec.width > 0 ? spec.width : 1, penStyle(spec.style));
+        s.shape = shape->shape();
+        s.curve = shape->curve();
+    }
+}
+
+const ViewStyle& StyleCache::view(const View& view)
+{
+    auto it = m_views.find(&view);
+    const quint64 stamp = chainStamp(view);
+    if (it != m_views.end() && it->second.stamp == stamp)
+        return it->second;
+    ViewStyle& s = m_views[&view];
+    fillView(view, s);
+    s.stamp = stamp;
+    return s;
+}
+
+const BandStyle& StyleCache::band(const Band& band)
+{
+    auto it = m_bands.find(&band);
+    const quint64 stamp = chainStamp(band);
+    if (it != m_bands.end() && it->second.stamp == stamp)
+        return it->second;
+    BandStyle& s = m_bands[&band];
+    s = BandStyle();
+    s.stamp = stamp;
+    s.height = band.height();
+    s.visible = band.visible();
+    s.stretched = band.stretched();
+    s.allowSplit = band.allowSplit();
+    s.startNewPage = band.startNewPage();
+    s.printOnFirstPage = band.printOnFirstPage();
+    s.printOnLastPage = band.printOnLastPage();
+    s.reprintOnNewPage = band.reprintOnNewPage();
+    s.keepChild = band.keepChild();
+    s.printChildIfInvisible = band.printChildIfInvisible();
+    s.fill = brush(band.attrColor("Color", Color(Color::clNone)));
+    s.frame = frame(band.frameAt("Frame."));
+    s.child = band.child();
+    return s;
+}
+
+}  // namespace rpt::engine

@@ -1,0 +1,187 @@
+// Band kinds laid out over data: groups with totals, master, detail and
+// sub-detail, headers and footers, child bands, column headers, summaries,
+// RowCount bands, multi-column pages and sub-reports.
+
+#include "EngineTestSupport.h"
+
+#include "platform/dataset/DataSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+
+QByteArray page(const QByteArray& bands, const QByteArray& attributes = {})
+{
+    return "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" "
+           "TopMargin=\"10\" BottomMargin=\"10\" " +
+           attributes + ">" + bands + "</TfrxReportPage>";
+}
+
+QByteArray memo(const char* name, int left, int width, const QByteArray& text, const QByteArray& extra = {})
+{
+    return QByteArray("<TfrxMemoView Name=\"") + name + "\" Left=\"" + QByteArray::number(left) +
+           "\" Top=\"0\" Width=\"" + QByteArray::number(width) + "\" Height=\"18\" " + extra + " Text=\"" + text +
+           "\"/>";
+}
+
+QByteArray band(const char* element, const char* name, int top, const QByteArray& content, const QByteArray& extra = {})
+{
+    return QByteArray("<") + element + " Name=\"" + name + "\" Top=\"" + QByteArray::number(top) +
+           "\" Height=\"20\" Width=\"718\" " + extra + ">" + content + "</" + element + ">";
+}
+
+std::unique_ptr<ds::MemTable> orders()
+{
+    return table({"Kunde:S", "Nr:I", "Betrag:F"}, {{"Alpha", 1, 10.0},
+                                                   {"Alpha", 2, 20.5},
+                                                   {"Beta", 3, 5.0},
+                                                   {"Gamma", 4, 1.0},
+                                                   {"Gamma", 5, 2.0},
+                                                   {"Gamma", 6, 3.0}});
+}
+
+TEST(EngineBands, GroupsWithHeadersFootersAndTotals)
+{
+    auto data = orders();
+    const QByteArray bands =
+        band("TfrxHeader", "Header1", 10, memo("H", 0, 200, "Bestellungen")) +
+        band("TfrxGroupHeader", "GroupHeader1", 30, memo("GH", 0, 200, "Kunde [Daten.&#34;Kunde&#34;]"),
+             "Condition=\"Daten.&#34;Kunde&#34;\"") +
+        band("TfrxMasterData", "MasterData1", 50,
+             memo("N", 0, 100, "[Line]. [Daten.&#34;Nr&#34;]") +
+                 memo("B", 100, 100, "[Daten.&#34;Betrag&#34;]",
+                      "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2f\""),
+             "DataSetName=\"Daten\"") +
+        band("TfrxGroupFooter", "GroupFooter1", 70,
+             memo("GS", 0, 200, "Summe [SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]",
+                  "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2f\"") +
+                 memo("GC", 200, 200, "in [COUNT(MasterData1)]")) +
+        band("TfrxFooter", "Footer1", 90,
+             memo("T", 0, 300, "Gesamt [SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]",
+                  "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2f\"")) +
+        band("TfrxReportSummary", "ReportSummary1", 110,
+             memo("S", 0, 300, "Durchschnitt [AVG(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]",
+                  "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2f\""));
+    auto result = run(layout(page(bands)), {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 1);
+    EXPECT_EQ(pageLines(result->pages.page(0)),
+              QStringList({"Bestellungen", "Kunde Alpha", "1. 1 | 10,00", "2. 2 | 20,50", "Summe 30,50 | in 2",
+                           "Kunde Beta", "1. 3 | 5,00", "Summe 5,00 | in 1", "Kunde Gamma", "1. 4 | 1,00",
+                           "2. 5 | 2,00", "3. 6 | 3,00", "Summe 6,00 | in 3", "Gesamt 41,50", "Durchschnitt 6,92"}));
+}
+
+TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
+{
+    auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}, {3, "Ohne"}});
+    auto orderTable = table({"Kunde:I", "Auftrag:I"}, {{1, 100}, {1, 101}, {2, 200}});
+    auto positions = table({"Auftrag:I", "Text:S"}, {{100, "Schrauben"}, {100, "Muttern"}, {200, "Bolzen"}});
+    ds::DataSource customerSource, orderSource;
+    customerSource.SetDataSet(customers.get());
+    orderSource.SetDataSet(orderTable.get());
+    orderTable->SetMasterSource(&customerSource);
+    orderTable->SetMasterFields("Nr");
+    orderTable->SetDetailFields("Kunde");
+    positions->SetMasterSource(&orderSource);
+    positions->SetMasterFields("Auftrag");
+    const QByteArray bands =
+        band("TfrxMasterData", "MasterData1", 10, memo("K", 0, 200, "[Kunden.&#34;Name&#34;]"),
+             "DataSetName=\"Kunden\"") +
+        band("TfrxHeader", "Header2", 30, memo("AH", 20, 200, "Aufträge")) +
+        band("TfrxDetailData", "DetailData1", 50, memo("A", 20, 200, "Auftrag [Auftraege.&#34;Auftrag&#34;]"),
+             "DataSetName=\"Auftraege\"") +
+        band("TfrxSubdetailData", "SubdetailData1", 70, memo("P", 40, 200, "[Positionen.&#34;Text&#34;]"),
+             "DataSetName=\"Positionen\"") +
+        band("TfrxFooter", "Footer3", 80, memo("PF", 40, 200, "Ende")) +
+        band("TfrxFooter", "Footer2", 90, memo("AF", 20, 200, "[COUNT(DetailData1)] Aufträge"));
+    auto result = run(layout(page(bands)),
+                      {{"Kunden", customers.get()}, {"Auftraege", orderTable.get()}, {"Positionen", positions.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)),
+              QStringList({"Alpha", "Aufträge", "Auftrag 100", "Schrauben", "Muttern", "Ende", "Auftrag 101",
+                           "2 Aufträge", "Beta", "Aufträge", "Auftrag 200", "Bolzen", "Ende", "1 Aufträge", "Ohne"}));
+}
+
+TEST(EngineBands, ChildColumnHeaderRowCountAndTitleOrder)
+{
+    const QByteArray bands = band("TfrxPageHeader", "PageHeader1", 0, memo("PH", 0, 200, "Kopf")) +
+                             band("TfrxReportTitle", "ReportTitle1", 20, memo("T", 0, 200, "Titel")) +
+                             band("TfrxColumnHeader", "ColumnHeader1", 40, memo("CH", 0, 200, "Spalten")) +
+                             band("TfrxMasterData", "MasterData1", 60, memo("R", 0, 200, "Zeile [Line#]"),
+                                  "RowCount=\"2\" Child=\"Child1\"") +
+                             band("TfrxChild", "Child1", 200, memo("C", 0, 200, "Kind [Line#]"));
+    auto result = run(layout(page(bands)), {});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)),
+              QStringList({"Titel", "Kopf", "Spalten", "Zeile 1", "Kind 1", "Zeile 2", "Kind 2"}));
+}
+
+TEST(EngineBands, MultiColumnPagesFillColumnsDownThenAcross)
+{
+    const QByteArray bands =
+        band("TfrxMasterData", "MasterData1", 60, memo("R", 0, 100, "[Line#]"), "RowCount=\"120\"");
+    auto result = run(layout(page(bands, "Columns=\"2\" ColumnWidth=\"95\"")), {});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 2);
+    const rpt::PreparedPage& first = result->pages.page(0);
+    const rpt::DisplayItem* one = findText(first, "1");
+    const rpt::DisplayItem* second = findText(first, "53");  // 1047 px / 20 px = 52 rows a column
+    ASSERT_TRUE(one && second);
+    EXPECT_NEAR(second->x - one->x, 95 * 96 / 25.4, 0.01);
+    EXPECT_NEAR(second->y, one->y, 0.01);
+    EXPECT_TRUE(findText(result->pages.page(1), "105"));
+}
+
+TEST(EngineBands, SubreportsPrintTheirPageWhereTheyStandAndNest)
+{
+    auto data = orders();
+    const QByteArray pages =
+        page(band("TfrxReportTitle", "ReportTitle1", 0,
+                  memo("T", 0, 200, "Haupt") + "<TfrxSubreport Name=\"Sub1\" Left=\"300\" Top=\"0\" Width=\"300\" "
+                                               "Height=\"20\" Page=\"Page2\"/>") +
+             band("TfrxReportSummary", "ReportSummary1", 40, memo("S", 0, 200, "Ende"))) +
+        "<TfrxReportPage Name=\"Page2\">" +
+        band("TfrxMasterData", "MasterData2", 0, memo("P2", 0, 200, "[Daten.&#34;Nr&#34;]"),
+             "DataSetName=\"Daten\" RowCount=\"0\"") +
+        "</TfrxReportPage>";
+    auto result = run(layout(pages), {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 1);
+    const rpt::PreparedPage& p = result->pages.page(0);
+    const rpt::DisplayItem* haupt = findText(p, "Haupt");
+    const rpt::DisplayItem* first = findText(p, "1");
+    const rpt::DisplayItem* last = findText(p, "6");
+    const rpt::DisplayItem* ende = findText(p, "Ende");
+    ASSERT_TRUE(haupt && first && last && ende);
+    EXPECT_NEAR(first->x - haupt->x, 300, 0.01);
+    EXPECT_NEAR(first->y, haupt->y, 0.01);
+    EXPECT_GT(ende->y, last->y);
+}
+
+TEST(EngineBands, StretchedMemoGrowsTheBandShiftsWhatLiesBelowAndCrossesPages)
+{
+    QString longText;
+    for (int i = 1; i <= 120; ++i)
+        longText += QStringLiteral("Zeile %1&#13;&#10;").arg(i);
+    const QByteArray bands = band("TfrxMasterData", "MasterData1", 60,
+                                  "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"18\" "
+                                  "StretchMode=\"smActualHeight\" Text=\"" +
+                                      longText.toUtf8() +
+                                      "\"/><TfrxMemoView Name=\"Below\" Left=\"0\" Top=\"20\" Width=\"300\" "
+                                      "Height=\"18\" Text=\"darunter\"/>",
+                                  "RowCount=\"1\" Stretched=\"True\" AllowSplit=\"True\" Height=\"40\"");
+    auto result = run(layout(page(bands)), {});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 2);
+    EXPECT_EQ(pageLines(result->pages.page(0)).front(), "Zeile 1");
+    const QStringList second = pageLines(result->pages.page(1));
+    const int firstOnSecond = second.front().mid(6).toInt();
+    EXPECT_EQ(firstOnSecond, pageLines(result->pages.page(0)).back().mid(6).toInt() + 1);
+    const QStringList lines = pageLines(result->pages.page(1));
+    EXPECT_EQ(lines.back(), "darunter");
+    EXPECT_EQ(lines[lines.size() - 2], "Zeile 120");
+}
+
+}  // namespace
