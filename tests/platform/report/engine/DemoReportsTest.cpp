@@ -6,10 +6,13 @@
 #include "EngineTestSupport.h"
 
 #include "platform/dataset/DataSource.h"
+#include "platform/report/export/PdfExport.h"
 #include "platform/report/io/ReportFile.h"
 #include "scriptfuncs/frxZAMFunction.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +158,48 @@ TEST(DemoReports, ScriptReportHidesCountsColoursAndBuildsByScript)
     EXPECT_TRUE(resources.fontAt(findText(result->pages.page(1), "9")->font).bold);
     EXPECT_FALSE(resources.fontAt(findText(result->pages.page(1), "4")->font).bold);
     EXPECT_EQ(resources.penAt(findText(result->pages.page(0), "1.487,50")->pen).color, qRgb(255, 0, 0));
+}
+
+// The text of a PDF as pdftotext -layout reads it, and its page count.
+QPair<QString, int> readPdf(const QString& path)
+{
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    text.waitForFinished();
+    QProcess info;
+    info.start("pdfinfo", {path});
+    info.waitForFinished();
+    int pages = 0;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith("Pages:"))
+            pages = line.mid(6).trimmed().toInt();
+    return {QString::fromUtf8(text.readAllStandardOutput()), pages};
+}
+
+TEST(DemoReports, PdfsReadBackWithTheirTextsAndPageCounts)
+{
+    InitZAMFunctions();
+    DemoData data;
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("FORMWERK_DEMO_PDF_DIR");  // to look at them
+    for (const char* name : {"Auftragsliste.fr3", "Skriptbericht.fr3"}) {
+        auto result = run(demoLayout(name), data.sets());
+        ASSERT_EQ(result->error, QString()) << name;
+        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QString::fromLatin1(name) + ".pdf";
+        rpt::exportPdfFile(result->pages, pdf);
+        const auto [text, pages] = readPdf(pdf);
+        EXPECT_EQ(pages, result->pages.pageCount()) << name;
+        if (QByteArray(name) == "Auftragsliste.fr3") {
+            EXPECT_TRUE(text.contains("Aufträge nach Kunden"));
+            EXPECT_TRUE(text.contains("Seite 1 von 2"));
+            EXPECT_TRUE(text.contains("Gesamtsumme 17.875,00 €"));
+            EXPECT_TRUE(text.contains("Gesprächsnotiz 90: Lieferung bestätigt."));
+        } else {
+            EXPECT_TRUE(text.contains("1001 Kunde_1_GmbH"));
+            EXPECT_TRUE(text.contains("12") && text.contains("144"));
+        }
+    }
+    DoneZAMFunctions();
 }
 
 }  // namespace
