@@ -6,6 +6,7 @@ namespace exportcmd {
 
 const char* const kUsage = "usage: formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3\n"
                            "       formwerk-export REPORT.fr3 OUT.pdf [--data PATH] [--table NAME=FILE.csv]...\n"
+                           "                       [--link DETAIL.FIELDS=MASTER.FIELDS]...\n"
                            "                       [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]";
 
 namespace {
@@ -53,7 +54,8 @@ ExportArguments parseArguments(const QStringList& arguments)
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name != QLatin1String("--data") && name != QLatin1String("--table") && name != QLatin1String("--var") &&
+        if (name != QLatin1String("--data") && name != QLatin1String("--table") && name != QLatin1String("--link") &&
+            name != QLatin1String("--var") &&
             name != QLatin1String("--pages") && name != QLatin1String("--timeout"))
             refuse(QStringLiteral("unknown option %1").arg(argument));
         if (equals < 0 && i + 1 >= arguments.size())
@@ -65,6 +67,8 @@ ExportArguments parseArguments(const QStringList& arguments)
             parsed.dataPath = value;
         else if (name == QLatin1String("--table"))
             parsed.tables.push_back(nameAndValue(name, value));
+        else if (name == QLatin1String("--link"))
+            parsed.links.push_back(nameAndValue(name, value));
         else if (name == QLatin1String("--var"))
             parsed.variables.push_back(nameAndValue(name, value));
         else if (name == QLatin1String("--pages"))

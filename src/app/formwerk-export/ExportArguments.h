@@ -3,6 +3,7 @@
 //
 //   formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3
 //   formwerk-export REPORT.fr3 OUT.pdf [--data PATH] [--table NAME=FILE.csv]...
+//                   [--link DETAIL.FIELDS=MASTER.FIELDS]...
 //                   [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]
 //
 // OUT ending in ".pdf" (any case) runs the report; any other OUT writes the
@@ -26,6 +27,7 @@ struct ExportArguments {
     bool flatten = false;
     QString dataPath;                                    // --data
     std::vector<std::pair<QString, QString>> tables;     // --table NAME=FILE
+    std::vector<std::pair<QString, QString>> links;      // --link DETAIL.F=MASTER.F
     std::vector<std::pair<QString, QString>> variables;  // --var NAME=VALUE
     PageRange pages;                                     // --pages
     std::optional<double> timeoutSeconds;                // --timeout

@@ -4,7 +4,9 @@
 #include "ExportCommand.h"
 #include "ProgressLine.h"
 #include "RunStop.h"
+#include "TableLinks.h"
 #include "platform/dataset/CsvTable.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/Types.h"
 #include "platform/report/data/DatasetRegistry.h"
@@ -13,9 +15,11 @@
 #include "platform/report/io/ReportFile.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/pages/PreparedReport.h"
+#include "scriptfuncs/frxZAMFunction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace exportcmd {
@@ -68,6 +72,9 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
 {
     RunStop stop(arguments.timeoutSeconds);
     ProgressLine progress;
+    // Report scripts may call the suite's formatting functions.
+    InitZAMFunctions();
+    const auto zamFunctions = qScopeGuard([] { DoneZAMFunctions(); });
     auto fail = [&](const QString& message, int status) {
         progress.finish();
         err << "formwerk-export: " << message << Qt::endl;
@@ -80,6 +87,7 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
         const std::unique_ptr<TSession> session = openCompanySession(arguments.dataPath);
         rpt::DatasetRegistry& datasets = session->Datasets();
         const auto tables = offerTables(arguments, datasets);
+        const auto links = linkTables(arguments.links, tables);
 
         rpt::RunOptions options;
         for (const auto& [name, value] : arguments.variables)

@@ -11,15 +11,18 @@ static std::string composeText(const QString& message, int line, int column, boo
     return QStringLiteral("Line %1: %2").arg(line).arg(message).toStdString();
 }
 
-Error::Error(const QString& message, int line, int column, bool messageOnly)
-    : std::runtime_error(composeText(message, line, column, messageOnly)), m_message(message), m_line(line),
+Error::Error(const QString& message, int line, int column, bool messageOnly, bool columnInText)
+    : std::runtime_error(composeText(message, line, columnInText ? column : 0, messageOnly)), m_message(message), m_line(line),
       m_column(column), m_messageOnly(messageOnly)
 {
 }
 
 ParseError::ParseError(const QString& message, int line, int column) : Error(message, line, column) {}
 
-RuntimeError::RuntimeError(const QString& message, int line, bool messageOnly) : Error(message, line, 0, messageOnly) {}
+RuntimeError::RuntimeError(const QString& message, int line, bool messageOnly, int column)
+    : Error(message, line, column, messageOnly, false)
+{
+}
 
 FunctionError::FunctionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 

@@ -7,7 +7,8 @@
 // ParseError     the script text is wrong; what() = "Line 3, column 5: <message>".
 // RuntimeError   a statement failed while running; what() = "Line 7: <message>",
 //                except for errors of the parser-error kind (FunctionError,
-//                below), whose what() is their message unchanged.
+//                below), whose what() is their message unchanged. column() is
+//                where the failing statement starts (not part of what()).
 // FunctionError  thrown by registered functions to report an error of the
 //                parser-error kind; the interpreter passes its message to the
 //                report author exactly as written (the line is still known).
@@ -19,7 +20,7 @@ namespace ps {
 
 class Error : public std::runtime_error {
 public:
-    Error(const QString& message, int line, int column, bool messageOnly = false);
+    Error(const QString& message, int line, int column, bool messageOnly = false, bool columnInText = true);
 
     const QString& message() const { return m_message; }
     int line() const { return m_line; }      // 1-based; 0 when unknown
@@ -43,9 +44,9 @@ public:
 
 class RuntimeError : public Error {
 public:
-    explicit RuntimeError(const QString& message, int line = 0, bool messageOnly = false);
-    // The same error at a (new) line.
-    RuntimeError atLine(int line) const { return RuntimeError(message(), line, messageOnly()); }
+    explicit RuntimeError(const QString& message, int line = 0, bool messageOnly = false, int column = 0);
+    // The same error at a (new) place.
+    RuntimeError atLine(int line, int column = 0) const { return RuntimeError(message(), line, messageOnly(), column); }
 };
 
 // The host stopped the run (Interpreter::setInterruptCheck). Deliberately

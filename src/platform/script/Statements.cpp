@@ -11,13 +11,13 @@ Flow execStmt(const Stmt& s, Frame& f)
     } catch (const RuntimeError& e) {
         if (e.line() > 0)
             throw;
-        throw e.atLine(s.line);
+        throw e.atLine(s.line, s.column);
     } catch (const FunctionError& e) {
-        throw RuntimeError(e.message(), s.line, true);
+        throw RuntimeError(e.message(), s.line, true, s.column);
     } catch (const ParseError& e) {
-        throw RuntimeError(e.message(), s.line);
+        throw RuntimeError(e.message(), s.line, false, s.column);
     } catch (const std::exception& e) {
-        throw RuntimeError(QString::fromUtf8(e.what()), s.line);
+        throw RuntimeError(QString::fromUtf8(e.what()), s.line, false, s.column);
     }
 }
 
@@ -196,7 +196,7 @@ Flow RaiseStmt::exec(Frame& f) const
             throw RuntimeError(QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
         throw f.rt->handling.back();
     }
-    throw RuntimeError(message->eval(f).toString(), line);
+    throw RuntimeError(message->eval(f).toString(), line, false, column);
 }
 
 }  // namespace ps

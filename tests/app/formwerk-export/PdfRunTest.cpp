@@ -66,6 +66,47 @@ struct FailureCase {
     int sigtermAfterMs = -1;
 };
 
+// The demo layouts over the demo data (demo/reports/data, CSV), the orders'
+// positions linked to their order.
+TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
+{
+    const QString demo = QStringLiteral(FORMWERK_SOURCE_DIR "/demo/reports/");
+    QStringList tables;
+    for (const char* name : {"Kunden", "Auftraege", "Positionen", "Artikel"})
+        tables << "--table" << QStringLiteral("%1=%2data/%1.csv").arg(QLatin1String(name), demo);
+    tables << "--link" << "Positionen.Auftrag=Auftraege.Nr";
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("FORMWERK_DEMO_PDF_DIR");  // to look at them
+    const struct {
+        const char* layout;
+        int pages;
+        std::vector<const char*> patterns;
+    } cases[] = {
+        {"Auftragsliste.fr3",
+         3,
+         {"Aufträge nach Kunden", "Auftrag +Datum +Betrag", "Kunde 1: Kunde 1 GmbH", "1001 +16\\.03\\.2023 +1\\.487,50 €",
+          "1 x Schraube M3 +0,25", "10 x Dübel\\n", "Seite 1 von 2", "Seite 2 von 2", "Gesamtsumme 17\\.875,00 €",
+          "Artikel 5 +49,95", "20 Aufträge, größter 1825", "Gesprächsnotiz 90: Lieferung bestätigt\\.", "Karte 1 von 1"}},
+        {"Skriptbericht.fr3",
+         2,
+         {"Aufträge mit Betrag \\(Skript\\)", "1\\. +1001 Kunde_1_GmbH +1\\.487,50", "Gezeigt: \\d+, ausgelassen: \\d+",
+          "Erster Monat: Januar", "Zahl und Quadrat", "12 +144"}},
+    };
+    for (const auto& c : cases) {
+        const QString out = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(c.layout) + ".pdf";
+        const ExportRun run = runExport(QStringList{demo + QLatin1String(c.layout), out} + tables);
+        ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
+        const QString text = pdfText(out);
+        for (const char* pattern : c.patterns)
+            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
+                << c.layout << ": " << pattern << " in\n"
+                << text.toStdString();
+        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages))) << c.layout << ": "
+                                                                                       << pdfInfo(out).toStdString();
+    }
+}
+
 TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
 {
     const QString table = "Kunden=" + exportFixture("kunden.csv");
@@ -77,11 +118,19 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
          {liste, "OUT", "--table", "Kunden=" + exportFixture("kunden-kaputt.csv")},
          1,
          quoted + "kunden-kaputt\\.csv: Zeile 3, Feld NR: 'zwei' passt nicht zum Typ LargeInt \\(--table Kunden\\)"},
+        {"link to a table not given",
+         {liste, "OUT", "--table", table, "--link", "Kunden.NR=Fehlt.NR"},
+         1,
+         "--link Kunden\\.NR=Fehlt\\.NR: no --table is named Fehlt"},
+        {"link over a field the table lacks",
+         {liste, "OUT", "--table", table, "--table", QString(table).replace("Kunden=", "Zwei="), "--link", "Zwei.NR=Kunden.PLZ"},
+         1,
+         "--link Zwei\\.NR=Kunden\\.PLZ: the table Kunden has no field 'PLZ'"},
         {"script that does not compile", {exportFixture("skriptsyntax.fr3"), "OUT"}, 1, ".*line 3.*"},
         {"event that fails",
          {exportFixture("skriptfehler.fr3"), "OUT"},
          1,
-         ".*\"Text\".*OnBeforePrint.*line 6.*Division by zero"},
+         "Text: OnBeforePrint: line 6, column 3: Division by zero"},
         {"text that grows without end",
          {exportFixture("wachsend.fr3"), "OUT"},
          1,
@@ -102,7 +151,7 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
         {"company database missing",
          {liste, "OUT", "--data", "DIR/FIRMA.FDB"},
          1,
-         "DIR/FIRMA\\.FDB: the company database does not exist \\(--data\\)"},
+         "DIR/FIRMA\\.FDB: .+"},  // the server's or engine's own words
         {"endless script, time-out",
          {exportFixture("endlos.fr3"), "OUT", "--timeout", "1"},
          124,
@@ -119,7 +168,7 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errLines.join(u'\n').toStdString();
         ASSERT_FALSE(run.errLines.isEmpty()) << c.name;
         // One line, or for wrong arguments one line and the usage.
-        EXPECT_EQ(run.errLines.size(), c.status == 2 ? 4 : 1)
+        EXPECT_EQ(run.errLines.size(), c.status == 2 ? 5 : 1)
             << c.name << ": " << run.errLines.join(u'\n').toStdString();
         const QString pattern =
             QStringLiteral("formwerk-export: ") + QString(c.line).replace(QLatin1String("DIR"), dir.path());

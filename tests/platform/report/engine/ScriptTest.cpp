@@ -111,11 +111,11 @@ TEST_F(EngineScript, ErrorsNameTheObjectTheEventAndTheLine)
         {"an event that fails",
          "procedure MemoNameOnBeforePrint(Sender: TfrxComponent);\nvar x: Integer;\nbegin\n  x := 0;\n  x := 10 div "
          "x;\nend;\nbegin\nend.",
-         "MemoName: OnBeforePrint: line 5: Division by zero"},
+         "MemoName: OnBeforePrint: line 5, column 3: Division by zero"},
         {"a script that does not compile",
          "procedure MemoNameOnBeforePrint(Sender: TfrxComponent);\nbegin\n  x := ;\nend;\nbegin\nend.",
          "script: line 3, column"},
-        {"the main block", "begin\n  raise Exception.Create('kaputt');\nend.", "script: main block: line 2: kaputt"},
+        {"the main block", "begin\n  raise Exception.Create('kaputt');\nend.", "script: main block: line 2, column 3: kaputt"},
     };
     for (const auto& c : cases) {
         auto data = table({"Name:S", "Betrag:F"}, {{"anna", 50.0}});

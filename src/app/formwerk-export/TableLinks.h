@@ -1,0 +1,27 @@
+#pragma once
+// --link DETAIL.FIELDS=MASTER.FIELDS: makes one memory table of --table the
+// detail of another, as the report's master and detail bands expect of their
+// datasets. "Positionen.Auftrag=Auftraege.Nr" shows, for each order, the
+// positions whose Auftrag equals its Nr; several fields are separated by ';'
+// ("Pos.Jahr;Nr=Auftraege.Jahr;Nr"). Throws rpt::Error naming the link when a
+// table or field is unknown or the field counts differ.
+
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ds {
+class DataSource;
+class MemTable;
+}  // namespace ds
+
+namespace exportcmd {
+
+using LinkText = std::pair<QString, QString>;  // "DETAIL.FIELDS", "MASTER.FIELDS"
+
+// The data sources that carry the links; they must outlive the tables' use.
+std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkText>& links,
+                                                        const std::vector<std::unique_ptr<ds::MemTable>>& tables);
+
+}  // namespace exportcmd
