@@ -205,7 +205,9 @@ double callgrindInstructions(const QString& self, int rows)
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QRegularExpression totals(QStringLiteral("^(?:summary|totals): (\\d+)"), QRegularExpression::MultilineOption);
+    // The file's "summary:" line counts from the start of the program, which is
+    // 0 with --instr-atstart=no; "totals:" holds what was collected.
+    const QRegularExpression totals(QStringLiteral("^totals: (\\d+)"), QRegularExpression::MultilineOption);
     return totals.match(QString::fromLatin1(file.readAll())).captured(1).toDouble();
 }
 
@@ -253,7 +255,7 @@ int main(int argc, char** argv)
         std::printf("  instructions per row, %d rows     %9.0f  (goal: at most %.0f)\n", kCallgrindRows,
                     instructions / kCallgrindRows, kInstructionsGoal);
     else
-        std::printf("  instructions per row: valgrind is not available\n");
+        std::printf("  instructions per row: valgrind is not available or counted nothing\n");
 
     const bool met = ratio <= kRatioGoal && memory > 0 && memory <= kMemoryGoalMiB &&
                      (instructions == 0 || instructions / kCallgrindRows <= kInstructionsGoal);

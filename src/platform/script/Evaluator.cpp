@@ -107,12 +107,27 @@ bool equalValues(const Value& a, const Value& b)
 Value binaryOp(Tok op, const Value& a, const Value& b)
 {
     if (isIntegral(a) && isIntegral(b)) {
-        if (op == Tok::Slash) {
-            if (b.intRaw() == 0)
+        const qint64 x = a.intRaw(), y = b.intRaw();
+        switch (op) {
+        case Tok::Slash:
+            if (y == 0)
                 divisionByZero();
-            return Value(static_cast<double>(a.intRaw()) / static_cast<double>(b.intRaw()));
+            return Value(static_cast<double>(x) / static_cast<double>(y));
+        case Tok::Equal:
+            return Value(x == y);
+        case Tok::NotEqual:
+            return Value(x != y);
+        case Tok::Less:
+            return Value(x < y);
+        case Tok::LessEqual:
+            return Value(x <= y);
+        case Tok::Greater:
+            return Value(x > y);
+        case Tok::GreaterEqual:
+            return Value(x >= y);
+        default:
+            return Value(intOp(op, x, y));
         }
-        return Value(intOp(op, a.intRaw(), b.intRaw()));
     }
     if (a.isNull() || b.isNull())
         return Value::null();

@@ -116,6 +116,7 @@ TEST(CompiledExpressions, OneCompileServesTenThousandRows)
         mismatches += doubled.evaluate().toDouble() != amount * 2 + double(n);
         mismatches += gross.evaluate().toString() != sys::formatFloat(QStringLiteral("#,##0.00"), amount * 1.19);
         mismatches += highlight.evaluateBool() != (n % 2 == 0);
+        mismatches += highlight.evaluate().toBool() != (n % 2 == 0);  // as a memo slot reads it
         mismatches += label.evaluate().toString() != QStringLiteral("Nr. %1: %2").arg(n).arg(name);
         mismatches += plainField.evaluate().toString() != name;
         mismatches += running.evaluate().toDouble() != expectedTotal;

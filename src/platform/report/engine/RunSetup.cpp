@@ -171,7 +171,10 @@ void Run::registerScriptNames()
             return ps::HostBinding::reader([field] { return field->eval(); });
         }
         if (const ps::Value* place = m_system.find(name.name)) {
+            // Page and line numbers are integers: the compiler's integer operators apply.
             ps::HostBinding binding = ps::HostBinding::at(place);
+            if (place->isInt())
+                binding.typed(ps::VarType::Int);
             return binding;
         }
         if (Variable* variable = m_variables.find(name.name))

@@ -81,3 +81,35 @@ TEST(EngineSlice, ItemsStandWhereTheLayoutPutsThem)
 }
 
 }  // namespace
+
+namespace {
+
+// Comparisons in slots and highlight conditions read the row being printed:
+// a system value or a field compared with a number, and every other row
+// filled by a highlight (as alternating row colours are made).
+TEST(EngineSlice, ComparisonsAndHighlightsReadTheRowBeingPrinted)
+{
+    const QByteArray page = R"(
+<TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+  <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Kunden">
+    <TfrxMemoView Name="Vergleiche" Left="0" Top="0" Width="400" Height="18" Text="[Line#] [Line# = 2] [&#60;Line#&#62; mod 2 = 0] [&#60;Kunden.&#34;Betrag&#34;&#62; &#62; 2000]"/>
+    <TfrxMemoView Name="Streifen" Left="400" Top="0" Width="100" Height="18" Text="x">
+      <TfrxHighlight Condition="&#60;Line#&#62; mod 2 = 0" ApplyFill="True" FillType="ftBrush" Fill.BackColor="15790320"/>
+    </TfrxMemoView>
+  </TfrxMasterData>
+</TfrxReportPage>)";
+    auto kunden = customers(3);
+    auto result = run(layout(page), {{"Kunden", kunden.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"1 False False False | x", "2 True True True | x",
+                                                             "3 False False True | x"}));
+    // The fill of each row's stripe, top to bottom.
+    const rpt::PreparedPage& first = result->pages.page(0);
+    std::vector<QRgb> fills;
+    for (const rpt::DisplayItem& item : first.items)
+        if (item.kind == rpt::ItemKind::Rect && item.brush >= 0 && item.x > 300)
+            fills.push_back(result->pages.resources().brushAt(item.brush));
+    EXPECT_EQ(fills, std::vector<QRgb>({qRgb(240, 240, 240)}));
+}
+
+}  // namespace
