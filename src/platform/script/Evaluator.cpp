@@ -470,6 +470,11 @@ Value IndexExpr::eval(Frame& f) const
 {
     Value v = base->eval(f);
     for (const ExprPtr& ix : indexes) {
+        if (v.type() == Type::Object) {
+            QObject* object = requireObject(v, QStringLiteral("[]"));
+            v = bridge::readIndexed(object, ix->eval(f));
+            continue;
+        }
         qint64 i = ix->evalInt(f);
         switch (v.type()) {
         case Type::Array: {
@@ -512,16 +517,33 @@ Value* IndexExpr::ref(Frame& f) const
 
 void IndexExpr::assign(Frame& f, Value v) const
 {
+    // An object's default indexed property (Report.Variables['Jahr'] := ...).
+    // Its base is read before the index; reading a base that is not itself an
+    // indexed element has no side effects on the script's values.
+    Value copy;
+    bool haveCopy = false;
+    if (indexes.size() == 1 && base->kind() != ExprKind::Index) {
+        const Value* variable = base->ref(f);
+        if (!variable) {
+            copy = base->eval(f);
+            haveCopy = true;
+        }
+        const Value& b = variable ? *variable : copy;
+        if (b.type() == Type::Object) {
+            bridge::writeIndexed(requireObject(b, QStringLiteral("[]")), indexes.front()->eval(f), v);
+            return;
+        }
+    }
     const Positions at = positions(f);
     Value* place = base->ref(f);
     // A base that is no variable (a string property) is changed as a copy and
     // written back; arrays inside it cannot be reached that way.
-    Value copy;
     const bool byCopy = !place;
     if (byCopy) {
         if (at.size() > 1)
             throw RuntimeError(QStringLiteral("Left side cannot be assigned to"));
-        copy = base->eval(f);
+        if (!haveCopy)
+            copy = base->eval(f);
         place = &copy;
     }
     for (qsizetype k = 0; k + 1 < at.size(); ++k) {

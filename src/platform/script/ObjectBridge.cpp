@@ -240,6 +240,32 @@ Value callMethod(QObject* object, const QString& name, Args args)
     return callMethod(object, name, args, cache);
 }
 
+namespace {
+
+[[noreturn]] void notIndexable(QObject* object)
+{
+    throw RuntimeError(QStringLiteral("%1 has no default indexed property")
+                           .arg(QString::fromLatin1(object->metaObject()->className())));
+}
+
+}  // namespace
+
+Value readIndexed(QObject* object, const Value& index)
+{
+    if (!hasMember(object, QStringLiteral("Item"), true))
+        notIndexable(object);
+    Value args[] = {index};
+    return callMethod(object, QStringLiteral("Item"), args);
+}
+
+void writeIndexed(QObject* object, const Value& index, const Value& value)
+{
+    if (!hasMember(object, QStringLiteral("SetItem"), true))
+        notIndexable(object);
+    Value args[] = {index, value};
+    callMethod(object, QStringLiteral("SetItem"), args);
+}
+
 bool hasMember(QObject* object, const QString& name, bool forCall)
 {
     const QMetaObject* mo = object->metaObject();

@@ -10,6 +10,11 @@
 // String lists have the members Text, CommaText, Count, Strings[i], Add,
 // Insert, Delete, Clear, IndexOf and Free.
 //
+// An object indexed like an array (Report.Variables['Jahr']) reads through its
+// invokable Item(index) and writes through SetItem(index, value): the
+// default indexed property of the object's class. The index may be of any
+// type; an object without them cannot be indexed.
+//
 // Everything throws ps::RuntimeError (without a line) for unknown members,
 // wrong argument counts and values that cannot be converted.
 
@@ -26,6 +31,9 @@ Value callMethod(QObject* object, const QString& name, Args args);
 Value callMethod(QObject* object, const QString& name, Args args, MemberCache& cache);
 // True if the object has a member of that name (a method, when forCall).
 bool hasMember(QObject* object, const QString& name, bool forCall);
+// object[index] and object[index] := value (see above).
+Value readIndexed(QObject* object, const Value& index);
+void writeIndexed(QObject* object, const Value& index, const Value& value);
 
 Value readListMember(const Value& list, const QString& name);
 void writeListMember(const Value& list, const QString& name, const Value& value);

@@ -37,6 +37,9 @@ public:
     Q_INVOKABLE QString Describe(const QString& prefix) const;
     Q_INVOKABLE QObject* FindObject(const QString& name) const;
     Q_INVOKABLE QVariant Echo(const QVariant& value) const { return value; }
+    // The default indexed property: Host['Name'].
+    Q_INVOKABLE QVariant Item(const QVariant& key) const { return m_items.value(key.toString()); }
+    Q_INVOKABLE void SetItem(const QVariant& key, const QVariant& value) { m_items.insert(key.toString(), value); }
 
     QString readOnly() const { return QStringLiteral("fixed"); }
     QObject* memo() const { return m_memo; }
@@ -47,5 +50,6 @@ public:
     bool m_active = false;
     QStringList m_sql;
     int m_opened = 0;
+    QVariantMap m_items;
     TestMemo* m_memo;
 };

@@ -75,6 +75,7 @@ private:
 
     // ---- a pass over every report page
     void runPass(bool finalPass);
+    void runDialogPages();
     void runReportPage(ReportPage& page, bool first);
 
     // ---- pages (RunPages.cpp)
@@ -170,13 +171,15 @@ private:
     void endKeep();
 };
 
-// Report.Variables for scripts: Report.Variables['Name'] (through Items).
+// Report.Variables for scripts: Report.Variables['Name'] reads a variable (a
+// layout variable's expression evaluated), Report.Variables['Name'] := value
+// sets it to a plain value, adding it when the report has none of that name.
 class ReportVariablesObject : public QObject {
     Q_OBJECT
 public:
     explicit ReportVariablesObject(Variables& variables) : m_variables(variables) {}
-    Q_INVOKABLE QVariant Get(const QString& name) const;
-    Q_INVOKABLE void Set(const QString& name, const QVariant& value);
+    Q_INVOKABLE QVariant Item(const QString& name) const;
+    Q_INVOKABLE void SetItem(const QString& name, const QVariant& value);
 
 private:
     Variables& m_variables;

@@ -4,6 +4,7 @@
 
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
+#include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 
 namespace rpt::engine {
@@ -13,6 +14,7 @@ void Run::execute()
     setUp();
     m_script.runMain();
     fire(m_report, "OnStartReport");
+    runDialogPages();
     const bool twoPasses = usesTotalPages();
     if (twoPasses) {
         runPass(false);
@@ -29,6 +31,26 @@ void Run::execute()
     }
     runPass(true);
     fire(m_report, "OnStopReport");
+}
+
+// Dialog pages are not shown: each visible one goes through what a user who
+// only presses OK causes, once per run: OnShow and OnActivate of the page,
+// OnClick of its OK button (ModalResult 1), OnHide. Their controls keep the
+// values the layout stores and the events set.
+void Run::runDialogPages()
+{
+    for (DialogPage* page : m_report.dialogPages()) {
+        if (!page->attrBool("Visible", true))
+            continue;
+        fire(*page, "OnShow");
+        fire(*page, "OnActivate");
+        for (DialogControl* control : page->findChildren<DialogControl*>())
+            if (control->modalResult() == 1 && control->visible() && control->enabled()) {
+                fire(*control, "OnClick");
+                break;
+            }
+        fire(*page, "OnHide");
+    }
 }
 
 void Run::runPass(bool finalPass)

@@ -47,9 +47,13 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
     m_render = std::make_unique<BandRender>(std::move(render));
     m_engineObject = std::make_unique<EngineObject>(*this);
     m_variablesObject = std::make_unique<ReportVariablesObject>(m_variables);
+    m_report.setScriptVariables(m_variablesObject.get());
 }
 
-Run::~Run() = default;
+Run::~Run()
+{
+    m_report.setScriptVariables(nullptr);
+}
 
 void Run::warn(const QString& text)
 {
@@ -285,13 +289,13 @@ void Run::setUp()
                 m_handlers[object].insert(event, procedure.trimmed());
 }
 
-QVariant ReportVariablesObject::Get(const QString& name) const
+QVariant ReportVariablesObject::Item(const QString& name) const
 {
     Variable* variable = m_variables.find(name);
     return variable ? variable->read().toVariant() : QVariant();
 }
 
-void ReportVariablesObject::Set(const QString& name, const QVariant& value)
+void ReportVariablesObject::SetItem(const QString& name, const QVariant& value)
 {
     Variable& variable = m_variables.add(name);
     variable.expression = nullptr;

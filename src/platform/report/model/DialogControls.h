@@ -25,7 +25,8 @@ public:
     using Component::Component;
     QString caption() const { return attrText("Caption"); }
     void setCaption(const QString& v) { setAttrText("Caption", v); }
-    QString text() const { return attrText("Text"); }
+    // A combo box without a Text of its own shows its chosen item.
+    QString text() const;
     void setText(const QString& v) { setAttrText("Text", v); }
     FontGroup* font() const { return group<FontGroup>("Font."); }
     int color() const { return attrColor("Color", Color(qint32(0xFF00000F))).value(); }

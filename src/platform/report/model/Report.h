@@ -104,6 +104,8 @@ class Report : public Component {
     Q_PROPERTY(QString IniFile READ iniFile WRITE setIniFile)
     Q_PROPERTY(bool StoreInDFM READ storeInDFM WRITE setStoreInDFM)
     Q_PROPERTY(QString ParentReport READ parentReport)
+    // Report.Variables['Name'] of a running report's script (not a file attribute).
+    Q_PROPERTY(QObject* Variables READ scriptVariables)
 
 public:
     static constexpr const char* kVersion = "3.16";
@@ -175,11 +177,17 @@ public:
     void addWarning(const QString& text) { m_warnings.push_back(text); }
     void clearWarnings() { m_warnings.clear(); }
 
+    // The variables object a run shows its scripts as Report.Variables; set
+    // by the engine for the run, nullptr otherwise.
+    QObject* scriptVariables() const { return m_scriptVariables; }
+    void setScriptVariables(QObject* variables) { m_scriptVariables = variables; }
+
 private:
     QString m_fileName;
     mutable std::optional<FileStyle> m_style;
     QByteArray m_declaration;
     QStringList m_warnings;
+    QObject* m_scriptVariables = nullptr;
 };
 
 }  // namespace rpt

@@ -141,6 +141,15 @@ TEST_F(EngineScript, VariablesFromTheHostAndTheLayout)
     options.variables = {{"Jahr", QVariant(2030)}};
     result = run(layout(page), {}, options);
     EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"Muster GmbH 2030 2031"}));
+
+    // The script reads and sets them through Report.Variables, and may add one.
+    const char* script = "begin\n  Report.Variables['Jahr'] := Report.Variables['Jahr'] + 10;\n"
+                         "  Report.Variables['Firma'] := UpperCase(Report.Variables['Firma']);\n"
+                         "  Report.Variables['Neu'] := 'neu';\n  M.Text := M.Text + ' ' + "
+                         "Report.Variables['Neu'];\nend.";
+    result = run(layout(page, escaped(script)), {});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"MUSTER GMBH 2033 2034 neu"}));
 }
 
 TEST_F(EngineScript, AScriptLoopingForEverIsStoppedByTheCancellationCheck)
@@ -152,6 +161,43 @@ TEST_F(EngineScript, AScriptLoopingForEverIsStoppedByTheCancellationCheck)
     options.cancelled = [&asked] { return ++asked > 5; };
     auto result = run(layout(page), {}, options);
     EXPECT_EQ(result->error, "the run was cancelled");
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog page is not shown: the run goes on as if OK were pressed. Its
+// events run once (OnShow, OnActivate, the OK button's OnClick), its controls
+// keep their values, a combo box shows its chosen item.
+TEST_F(EngineScript, DialogPagesRunAsIfOkWerePressed)
+{
+    const QByteArray pages = R"(
+<TfrxReportPage Name="Page1">
+  <TfrxReportTitle Name="Titel" Top="0" Height="20" Width="718">
+    <TfrxMemoView Name="M" Left="0" Top="0" Width="700" Height="18" Text="[Edit1.Text] [ComboBox1.Text] [CheckBox1.Checked] [Edit2.Text] [Report.Variables['Auswahl']]"/>
+  </TfrxReportTitle>
+</TfrxReportPage>
+<TfrxDialogPage Name="Dialog1" OnShow="Dialog1OnShow" OnActivate="Dialog1OnActivate">
+  <TfrxEditControl Name="Edit1" Text="2024"/>
+  <TfrxEditControl Name="Edit2" Text="vorher"/>
+  <TfrxComboBoxControl Name="ComboBox1" Items.Text="alle&#13;&#10;offene&#13;&#10;bezahlte" ItemIndex="1" Style="csDropDownList"/>
+  <TfrxCheckBoxControl Name="CheckBox1" Checked="True"/>
+  <TfrxButtonControl Name="Abbruch" ModalResult="2" OnClick="AbbruchOnClick"/>
+  <TfrxButtonControl Name="OK" ModalResult="1" OnClick="OKOnClick"/>
+</TfrxDialogPage>
+<Variables><item Name=" Allgemein"/><item Name="Auswahl" Value="''"/></Variables>)";
+    const char* script = "var Schritte: String;\n"
+                         "procedure Dialog1OnShow(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'S';\nend;\n"
+                         "procedure Dialog1OnActivate(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'A';\n"
+                         "  Edit2.Text := 'gesetzt';\nend;\n"
+                         "procedure AbbruchOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'X';\nend;\n"
+                         "procedure OKOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'O';\n"
+                         "  Report.Variables['Auswahl'] := Schritte + ' ' + ComboBox1.Text;\nend;\n"
+                         "begin\nend.";
+    auto result = run(layout(pages, escaped(script)), {});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"2024 offene True gesetzt SAO offene"}));
 }
 
 }  // namespace
