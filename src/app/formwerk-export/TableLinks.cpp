@@ -4,6 +4,8 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/report/Error.h"
 
+#include <QHash>
+
 namespace exportcmd {
 
 namespace {
@@ -38,6 +40,7 @@ std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkTe
                                                         const std::vector<std::unique_ptr<ds::MemTable>>& tables)
 {
     std::vector<std::unique_ptr<ds::DataSource>> sources;
+    QHash<ds::MemTable*, ds::MemTable*> masterOf;
     for (const auto& [detailText, masterText] : links) {
         const QString link = detailText + u'=' + masterText;
         const LinkSide detail = side(detailText, link, tables);
@@ -46,6 +49,12 @@ std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkTe
             throw rpt::Error(QStringLiteral("--link %1: the two sides name a different number of fields").arg(link));
         if (detail.table == master.table)
             throw rpt::Error(QStringLiteral("--link %1: a table cannot be its own master").arg(link));
+        if (masterOf.contains(detail.table))
+            throw rpt::Error(QStringLiteral("--link %1: the table %2 already has a master").arg(link, detail.table->objectName()));
+        for (ds::MemTable* up = master.table; up; up = masterOf.value(up))
+            if (up == detail.table)
+                throw rpt::Error(QStringLiteral("--link %1: the links form a circle").arg(link));
+        masterOf.insert(detail.table, master.table);
         auto source = std::make_unique<ds::DataSource>();
         source->SetDataSet(master.table);
         detail.table->SetMasterSource(source.get());

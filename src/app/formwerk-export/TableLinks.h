@@ -4,7 +4,8 @@
 // datasets. "Positionen.Auftrag=Auftraege.Nr" shows, for each order, the
 // positions whose Auftrag equals its Nr; several fields are separated by ';'
 // ("Pos.Jahr;Nr=Auftraege.Jahr;Nr"). Throws rpt::Error naming the link when a
-// table or field is unknown or the field counts differ.
+// table or field is unknown, the field counts differ, a table gets a second
+// master or the links would form a circle.
 
 #include <QString>
 #include <memory>

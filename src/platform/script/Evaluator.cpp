@@ -129,6 +129,23 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
             return Value(intOp(op, x, y));
         }
     }
+    // Comparisons give a Boolean also for Null: it equals only Null and is
+    // ordered as an unassigned value (0, the empty text).
+    switch (op) {
+    case Tok::Equal:
+        return Value(equalValues(a, b));
+    case Tok::NotEqual:
+        return Value(!equalValues(a, b));
+    case Tok::Less:
+    case Tok::LessEqual:
+    case Tok::Greater:
+    case Tok::GreaterEqual: {
+        const int c = compareValues(a.isNull() ? Value() : a, b.isNull() ? Value() : b);
+        return Value(op == Tok::Less ? c < 0 : op == Tok::LessEqual ? c <= 0 : op == Tok::Greater ? c > 0 : c >= 0);
+    }
+    default:
+        break;
+    }
     if (a.isNull() || b.isNull())
         return Value::null();
     switch (op) {
@@ -171,18 +188,6 @@ Value binaryOp(Tok op, const Value& a, const Value& b)
         if (a.type() == Type::Double || b.type() == Type::Double)
             invalidOperands(op, a, b);
         return Value(intOp(op, a.toInt(), b.toInt()));
-    case Tok::Equal:
-        return Value(equalValues(a, b));
-    case Tok::NotEqual:
-        return Value(!equalValues(a, b));
-    case Tok::Less:
-        return Value(compareValues(a, b) < 0);
-    case Tok::LessEqual:
-        return Value(compareValues(a, b) <= 0);
-    case Tok::Greater:
-        return Value(compareValues(a, b) > 0);
-    case Tok::GreaterEqual:
-        return Value(compareValues(a, b) >= 0);
     default:
         invalidOperands(op, a, b);
     }

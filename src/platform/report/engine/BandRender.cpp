@@ -192,7 +192,9 @@ void BandRender::render(Band& band, double width, bool measuring, BandOutput& ou
                 widest = std::max<double>(widest, line.width);
             p.box.setWidth(widest + 2 * s.gapX);
         }
-        if (s.stretch == StretchMode::smActualHeight) {
+        // Objects stretch only in a band that may stretch (Stretched);
+        // elsewhere a memo keeps the height its author drew.
+        if (s.stretch == StretchMode::smActualHeight && bandStyle.stretched) {
             const double need = neededHeight(p);
             p.grow = need - p.box.height();
             p.box.setHeight(need);

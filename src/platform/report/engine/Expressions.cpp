@@ -129,6 +129,12 @@ ExprPtr ExpressionCompiler::reference(const QString& written, bool fieldKind, co
         if (!set)
             m_context.warn(
                 QStringLiteral("%1: %2: the dataset \"%3\" is not available").arg(where, written, datasetName));
+        // A dataset that knows its fields already (an open one) is asked now:
+        // a misspelt field would otherwise print as empty without a word.
+        const ds::DataSet* data = set ? set->dataSet() : nullptr;
+        if (data && data->FieldCount() > 0 && !data->FindField(name))
+            m_context.warn(QStringLiteral("%1: %2: the dataset \"%3\" has no field \"%4\"")
+                               .arg(where, written, datasetName, name));
         return std::make_shared<FieldExpr>(set, name);
     }
     if (ExprPtr value = nameValue(name))

@@ -7,6 +7,8 @@
 #include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 
+#include <algorithm>
+
 namespace rpt::engine {
 
 void Run::execute()
@@ -168,6 +170,14 @@ void Run::startPage()
         m_columnWidth = m_area.width() / m_columns;
     m_column = 0;
     m_columnTop = m_curY;
+    // A page whose margins, header and footers leave no room would start
+    // page after page without ever printing a band.
+    if (m_bottomLimit - m_curY < 1.0)
+        throw Error(QStringLiteral("%1: the page leaves no room for bands (%2 x %3 mm of paper; margins, title, page "
+                                   "header and footers take all of its height)")
+                        .arg(page.name())
+                        .arg(m_page.paperMm.width(), 0, 'f', 1)
+                        .arg(m_page.paperMm.height(), 0, 'f', 1));
     startColumn();
     reprintHeaders();
 }
@@ -340,6 +350,12 @@ void Run::placeSplitting(Band& band, BandOutput& output)
     const QString texts = output.texts;
     for (int guard = 0; remaining > 0.01 && guard < 10000; ++guard) {
         const double available = m_bottomLimit - m_curY;
+        if (items.empty()) {
+            // Nothing is left to print: the band's empty rest ends here
+            // rather than filling further pages (a height of 1e308).
+            m_curY += std::clamp(remaining, 0.0, std::max(available, 0.0));
+            return;
+        }
         if (remaining <= available + 0.01) {
             BandOutput rest;
             rest.items = std::move(items);

@@ -259,11 +259,39 @@ void Run::setUp()
 
     for (ReportPage* page : m_report.reportPages())
         m_pageBands.emplace(page, analysePage(*page));
+    // Sub-reports: the pages they print, and no page that prints itself
+    // through them (the run would never end).
+    QMultiHash<const ReportPage*, std::pair<const SubreportView*, const ReportPage*>> printsPage;
     for (Component* object : m_report.allObjects())
         if (auto* sub = qobject_cast<SubreportView*>(object))
             for (ReportPage* page : m_report.reportPages())
-                if (page->hasName(sub->page()))
+                if (page->hasName(sub->page())) {
                     m_subreportPages.insert(page);
+                    QObject* owner = sub->parent();
+                    while (owner && !qobject_cast<ReportPage*>(owner))
+                        owner = owner->parent();
+                    if (owner)
+                        printsPage.insert(static_cast<ReportPage*>(owner), {sub, page});
+                }
+    for (ReportPage* start : m_report.reportPages()) {
+        // Depth-first from each page over what its sub-reports print.
+        std::vector<std::pair<const SubreportView*, const ReportPage*>> todo;
+        for (const auto& edge : printsPage.values(start))
+            todo.push_back(edge);
+        QSet<const ReportPage*> seen;
+        while (!todo.empty()) {
+            const auto [sub, page] = todo.back();
+            todo.pop_back();
+            if (page == start)
+                throw Error(QStringLiteral("%1: the sub-report prints the page \"%2\", which contains it")
+                                .arg(sub->name(), sub->page()));
+            if (seen.contains(page))
+                continue;
+            seen.insert(page);
+            for (const auto& edge : printsPage.values(page))
+                todo.push_back(edge);
+        }
+    }
     for (auto& [page, bands] : m_pageBands)
         for (Band* skipped : bands.skipped)
             warn(QStringLiteral("%1: %2 bands are not printed")

@@ -86,10 +86,22 @@ void ScriptRuntime::runMain()
 void ScriptRuntime::callEvent(const QString& procedure, QObject* sender, const QString& objectName,
                               const QString& event)
 {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_eventDepth);
+    if (m_eventDepth == 1)
+        m_nestedError.reset();
     try {
         m_interpreter.call(procedure, std::vector<ps::Value>{ps::Value::object(sender)});
     } catch (const ps::Error& e) {
-        throw scriptError(e, objectName, event);
+        if (m_nestedError && e.message() == m_nestedError->text())
+            throw *m_nestedError;
+        Error error = scriptError(e, objectName, event);
+        if (m_eventDepth > 1)
+            m_nestedError = error;
+        throw error;
     }
 }
 

@@ -54,6 +54,10 @@ private:
     std::optional<ps::HostBinding> resolve(const ps::HostName& name);
 
     ps::Interpreter m_interpreter;
+    // The error of an event called from inside another event's code (through
+    // Engine.ShowBand, say): it passes the outer events unchanged.
+    std::optional<Error> m_nestedError;
+    int m_eventDepth = 0;
     QSet<QString> m_names;                        // lower-case names of objects
     QHash<QString, ps::HostBinding> m_hostNames;  // lower-case
     Resolver m_resolver;

@@ -70,11 +70,24 @@ const QPen& PagePainter::pen(int index)
     std::optional<QPen>& pen = m_pens[size_t(index)];
     if (!pen) {
         const PenKey& key = m_resources.penAt(index);
-        // Width 0 is the finest line the device can draw.
-        pen = QPen(QColor::fromRgba(key.color), key.width > 0 ? key.width * m_scale : 0, key.style, Qt::SquareCap,
-                   Qt::MiterJoin);
+        // Width 0 is the finest line the device can draw; a width beyond any
+        // paper (a broken layout's 1e30) is drawn as wide as the limit, as
+        // devices such as the PDF writer cannot write such numbers.
+        const double width = std::isfinite(key.width) && key.width > 0 ? std::min<double>(key.width, kFarPx) : 0;
+        pen = QPen(QColor::fromRgba(key.color), width * m_scale, key.style, Qt::SquareCap, Qt::MiterJoin);
     }
     return *pen;
+}
+
+// Items of a broken layout may lie or reach millions of pixels away (Left
+// 1e30): they cannot show on any paper, and devices such as the PDF writer
+// cannot write such coordinates, so they are left out.
+bool PagePainter::withinReach(const DisplayItem& item)
+{
+    for (const float v : {item.x, item.y, item.w, item.h})
+        if (!std::isfinite(v) || std::abs(v) > kFarPx)
+            return false;
+    return true;
 }
 
 QRectF PagePainter::deviceRect(const DisplayItem& item) const
@@ -94,6 +107,8 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page)
     // keeps them without the artefacts of JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     for (const DisplayItem& item : page.items) {
+        if (!withinReach(item))
+            continue;
         switch (item.kind) {
         case ItemKind::Text:
             drawText(painter, page, item);

@@ -53,6 +53,9 @@ private:
     void drawImage(QPainter& painter, const DisplayItem& item);
     void drawLink(QPainter& painter, const PreparedPage& page, const DisplayItem& item);
     QRectF deviceRect(const DisplayItem& item) const;
+    // Farther than any paper reaches, in pixels at 96 per inch (about 26 m).
+    static constexpr double kFarPx = 1e6;
+    static bool withinReach(const DisplayItem& item);
     const QFont& font(int index);
     const QPen& pen(int index);
     void usePen(QPainter& painter, int index);

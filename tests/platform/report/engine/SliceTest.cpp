@@ -113,3 +113,24 @@ TEST(EngineSlice, ComparisonsAndHighlightsReadTheRowBeingPrinted)
 }
 
 }  // namespace
+
+namespace {
+
+// A field the dataset does not have prints nothing, and the run says so.
+TEST(EngineSlice, AFieldTheDatasetLacksIsNamedInAWarning)
+{
+    const QByteArray page = R"(
+<TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Kunden">
+    <TfrxMemoView Name="Falsch" Left="0" Top="0" Width="400" Height="18" Text="[Kunden.&#34;Nmae&#34;]|[&#60;Kunden.&#34;Name&#34;&#62;]"/>
+  </TfrxMasterData>
+</TfrxReportPage>)";
+    auto kunden = customers(1);
+    auto result = run(layout(page), {{"Kunden", kunden.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"|Kunde 1"}));
+    EXPECT_EQ(result->warnings,
+              QStringList({"Falsch: Text: Kunden.\"Nmae\": the dataset \"Kunden\" has no field \"Nmae\""}));
+}
+
+}  // namespace

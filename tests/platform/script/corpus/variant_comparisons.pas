@@ -1,7 +1,7 @@
 // Comparisons of values whose type is known only when the script runs
 // (Variant variables, host values): integers compare as integers.
 var
-  v, w, e: Variant;
+  v, w, e, n: Variant;
 begin
   v := 2;
   w := 3;
@@ -16,4 +16,16 @@ begin
   WriteLn(e = 0);       // expect: True
   if v = 2 then
     WriteLn('zwei');    // expect: zwei
+  // Null (an empty database field) equals only Null and orders as 0 or ''.
+  n := Null;
+  WriteLn(n > 1);       // expect: False
+  WriteLn(n < 1);       // expect: True
+  WriteLn(n = 0);       // expect: False
+  WriteLn(n <> 'x');    // expect: True
+  WriteLn(n = Null);    // expect: True
+  if n > 1 then
+    WriteLn('groß')
+  else
+    WriteLn('klein');   // expect: klein
+  WriteLn(VarToStr(n + 1) = '');  // expect: True
 end.
