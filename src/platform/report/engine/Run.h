@@ -139,6 +139,11 @@ private:
     int m_logicalPage = 0;
     qint64 m_rows = 0;
     bool m_pageOpen = false;
+    // Engine.NewPage and Engine.NewColumn called by an event while a band is
+    // being made (an object's OnBeforePrint): the break comes before that
+    // band is placed, as the band cannot be made twice at once.
+    int m_renderDepth = 0;
+    enum class PendingBreak { None, Column, Page } m_pendingBreak = PendingBreak::None;
     PreparedPage m_page;
     PageBands* m_bands = nullptr;  // of the report page being printed
     QRectF m_area;                 // printable area of the paper, pixels

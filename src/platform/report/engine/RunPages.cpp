@@ -256,11 +256,20 @@ bool Run::nextColumnOrPage()
 
 void Run::newColumn()
 {
+    if (m_renderDepth > 0) {
+        if (m_pendingBreak == PendingBreak::None)
+            m_pendingBreak = PendingBreak::Column;
+        return;
+    }
     nextColumnOrPage();
 }
 
 void Run::newPage()
 {
+    if (m_renderDepth > 0) {
+        m_pendingBreak = PendingBreak::Page;
+        return;
+    }
     if (!m_pageOpen) {
         startPage();
         return;
@@ -419,7 +428,22 @@ bool Run::printBand(Band& band, bool isDataRow)
         explicit Depth(int& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_outputDepth);
-    m_render->render(band, m_bandWidth, m_measuring, output);
+    ++m_renderDepth;
+    try {
+        m_render->render(band, m_bandWidth, m_measuring, output);
+    } catch (...) {
+        --m_renderDepth;
+        throw;
+    }
+    --m_renderDepth;
+    if (m_pendingBreak != PendingBreak::None && m_renderDepth == 0) {
+        const PendingBreak pending = m_pendingBreak;
+        m_pendingBreak = PendingBreak::None;
+        if (pending == PendingBreak::Page)
+            newPage();
+        else
+            nextColumnOrPage();
+    }
     if (!output.visible) {
         if (isDataRow)
             m_aggregates.rowPrinted(band, false);

@@ -201,3 +201,32 @@ TEST_F(EngineScript, DialogPagesRunAsIfOkWerePressed)
 }
 
 }  // namespace
+
+namespace {
+
+// Engine.NewPage from an object's event while its band is being made: the
+// page breaks before that band, which then opens the new page under the one
+// page header.
+TEST_F(EngineScript, NewPageFromAnObjectsEventBreaksBeforeItsBand)
+{
+    const QByteArray page = R"(
+<TfrxReportPage Name="Page1">
+  <TfrxPageHeader Name="PH" Top="0" Width="718" Height="20">
+    <TfrxMemoView Name="Kopf" Left="0" Top="0" Width="300" Height="18" Text="Kopf [Page#]"/>
+  </TfrxPageHeader>
+  <TfrxMasterData Name="MD" Top="30" Width="718" Height="20" DataSetName="Daten">
+    <TfrxMemoView Name="Zeile" Left="0" Top="0" Width="300" Height="18" OnBeforePrint="ZeileOnBeforePrint" Text="Zeile [Line#]"/>
+  </TfrxMasterData>
+</TfrxReportPage>)";
+    const char* script =
+        "procedure ZeileOnBeforePrint(Sender: TfrxComponent);\nbegin\n  if <Line#> = 3 then Engine.NewPage;\nend;\n"
+        "begin\nend.";
+    auto data = table({"Name:S"}, {{"a"}, {"b"}, {"c"}, {"d"}});
+    auto result = run(layout(page, escaped(script)), {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 2);
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"Kopf 1", "Zeile 1", "Zeile 2"}));
+    EXPECT_EQ(pageLines(result->pages.page(1)), QStringList({"Kopf 2", "Zeile 3", "Zeile 4"}));
+}
+
+}  // namespace
