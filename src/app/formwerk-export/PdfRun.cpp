@@ -18,6 +18,7 @@
 #include "scriptfuncs/frxZAMFunction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <stdexcept>
@@ -53,10 +54,15 @@ std::vector<std::unique_ptr<ds::MemTable>> offerTables(const ExportArguments& ar
 {
     std::vector<std::unique_ptr<ds::MemTable>> tables;
     for (const auto& [name, file] : arguments.tables) {
+        if (datasets.find(name))
+            throw errorAt(file, QStringLiteral("a second table named %1 (--table %1)").arg(name));
+        QFile csv(file);
+        if (!csv.open(QIODevice::ReadOnly))
+            throw errorAt(file, csv.errorString() + QStringLiteral(" (--table %1)").arg(name));
         auto table = std::make_unique<ds::MemTable>();
         table->setObjectName(name);
         try {
-            ds::readCsvTableFile(*table, file);
+            ds::readCsvTable(*table, csv.readAll());
         } catch (const ds::Error& e) {
             throw errorAt(file, e.message() + QStringLiteral(" (--table %1)").arg(name));
         }

@@ -5,6 +5,10 @@
 #include "platform/system/DateTime.h"
 
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <cmath>
+#include <vector>
 
 namespace ds {
 
@@ -84,8 +88,11 @@ QVariant valueOf(const QString& text, FieldType type, bool& ok)
     switch (type) {
     case FieldType::LargeInt:
         return text.trimmed().toLongLong(&ok);
-    case FieldType::Float:
-        return text.trimmed().toDouble(&ok);
+    case FieldType::Float: {
+        const double value = text.trimmed().toDouble(&ok);
+        ok = ok && std::isfinite(value);  // "nan" and "inf" are no amounts
+        return value;
+    }
     case FieldType::Boolean: {
         const QString word = text.trimmed().toLower();
         ok = word == u"true" || word == u"false" || word == u"1" || word == u"0";
@@ -117,34 +124,63 @@ QChar separatorOf(const QString& header)
 
 }  // namespace
 
-void readCsvTable(MemTable& table, const QByteArray& utf8)
+// UTF-8 as written; a file that is no valid UTF-8 was written by a Windows
+// program in windows-1252 (the suite's character set) and is read as that.
+static QString decodeCsv(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(utf8.startsWith("\xEF\xBB\xBF") ? utf8.mid(3) : utf8);
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(body);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder windows1252("windows-1252");
+    return windows1252.isValid() ? windows1252(body) : QString::fromLatin1(body);
+}
+
+void readCsvTable(MemTable& table, const QByteArray& bytes)
+{
+    QString text = decodeCsv(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);
     CsvReader reader(text, separatorOf(text));
     const QStringList header = reader.next();
+    // The rows are read first: a text field is as long as its longest value,
+    // so that no value is cut.
+    std::vector<std::pair<int, QStringList>> rows;
+    while (!reader.atEnd()) {
+        const int line = reader.line() + 1;
+        QStringList items = reader.next();
+        if (items.size() > header.size())
+            throw Error(
+                QStringLiteral("Zeile %1: %2 Werte, aber %3 Felder").arg(line).arg(items.size()).arg(header.size()));
+        rows.emplace_back(line, std::move(items));
+    }
     table.Close();
     table.FieldDefs().Clear();
     QVector<FieldType> types;
-    for (const QString& item : header) {
+    QSet<QString> names;
+    for (int column = 0; column < header.size(); ++column) {
+        const QString& item = header[column];
         const qsizetype colon = item.lastIndexOf(u':');
         const QString name = (colon < 0 ? item : item.left(colon)).trimmed();
         const FieldType type = colon < 0 ? FieldType::String : typeOf(QStringView(item).mid(colon + 1).trimmed());
         if (name.isEmpty() || type == FieldType::Unknown)
             throw Error(
                 QStringLiteral("Zeile 1: '%1' ist kein Feld (Name oder Name:Typ mit C, I, F, D, B, M)").arg(item));
-        table.FieldDefs().Add(name, type, type == FieldType::String ? 255 : 0);
+        if (names.contains(name.toUpper()))
+            throw Error(QStringLiteral("Zeile 1: das Feld %1 steht zweimal im Kopf").arg(name));
+        names.insert(name.toUpper());
+        qsizetype longest = 255;
+        if (type == FieldType::String)
+            for (const auto& row : rows)
+                if (column < row.second.size())
+                    longest = std::max(longest, row.second[column].size());
+        table.FieldDefs().Add(name, type, type == FieldType::String ? int(longest) : 0);
         types << type;
     }
     table.Open();
-    while (!reader.atEnd()) {
-        const int line = reader.line() + 1;
-        const QStringList items = reader.next();
-        if (items.size() > header.size())
-            throw Error(
-                QStringLiteral("Zeile %1: %2 Werte, aber %3 Felder").arg(line).arg(items.size()).arg(header.size()));
+    for (const auto& [line, items] : rows) {
         table.Append();
         for (int i = 0; i < items.size(); ++i) {
             if (items[i].isNull())

@@ -56,6 +56,19 @@ TEST(CsvTable, TakesTheSeparatorOfTheHeader)
     }
 }
 
+// Nothing is lost: a text longer than 255 characters stays whole, and a file
+// a Windows program wrote in windows-1252 keeps its umlauts.
+TEST(CsvTable, KeepsLongTextsAndWindowsUmlauts)
+{
+    ds::MemTable table;
+    const QByteArray longText(4000, 'x');
+    ds::readCsvTable(table, "Nr:I,Text\n1," + longText + "\n2,kurz\n");
+    EXPECT_EQ(rows(table), (std::vector<std::string>{"1|" + longText.toStdString(), "2|kurz"}));
+
+    ds::readCsvTable(table, "Name;Ort\nM\xFCller;K\xF6ln \x80\n");  // windows-1252 bytes
+    EXPECT_EQ(rows(table), std::vector<std::string>{"Müller|Köln €"});
+}
+
 TEST(CsvTable, NamesTheLineAndFieldOfBadInput)
 {
     const struct {
@@ -67,6 +80,9 @@ TEST(CsvTable, NamesTheLineAndFieldOfBadInput)
         {"A,B\n1,2,3\n", "Zeile 2: 3 Werte, aber 2 Felder"},
         {"A\n\"offen\nweiter\n", "Zeile 2: ein Anführungszeichen wird nicht geschlossen"},
         {"A:X\n", "Zeile 1: 'A:X' ist kein Feld (Name oder Name:Typ mit C, I, F, D, B, M)"},
+        {"Preis:F\nnan\n", "Zeile 2, Feld Preis: 'nan' passt nicht zum Typ Float"},
+        {"Preis:F\n-inf\n", "Zeile 2, Feld Preis: '-inf' passt nicht zum Typ Float"},
+        {"Name,Nr:I,name\n", "Zeile 1: das Feld name steht zweimal im Kopf"},
     };
     for (const auto& c : cases) {
         ds::MemTable table;
