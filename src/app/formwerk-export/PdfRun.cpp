@@ -118,6 +118,10 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
                 throw ExportStopped();
             progress.writing(++written, int(pdf.pages.size()));
         };
+        pdf.finishing = [&] {
+            if (stop.stopRequested())
+                throw ExportStopped();
+        };
         rpt::exportPdfFile(pages, arguments.output, pdf);
         progress.finish();
         return Ok;

@@ -181,6 +181,9 @@ TEST_F(PdfExport, LeavesNoFileWhenItFailsOrIsStopped)
             throw Stop();
     };
     EXPECT_THROW(rpt::exportPdfFile(sample.report, pdf, stopAtSecondPage), Stop);
+    rpt::PdfOptions stopWhileFinishing;
+    stopWhileFinishing.finishing = [] { throw Stop(); };
+    EXPECT_THROW(rpt::exportPdfFile(sample.report, pdf, stopWhileFinishing), Stop);
 
     rpt::PdfOptions noSuchPage;
     noSuchPage.pages = {0, 2};

@@ -77,7 +77,7 @@ void exportPdf(const PreparedReport& report, QIODevice& device, const PdfOptions
     // Qt's writer does not look at the results of its writes.
     if (!qtPdf.flush() || qtPdf.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("the temporary PDF file cannot be written: ") + qtPdf.errorString());
-    finishPdf(qtPdf, device, {report.title, report.author, options.creator});
+    finishPdf(qtPdf, device, {report.title, report.author, options.creator}, options.finishing);
 }
 
 void exportPdfFile(const PreparedReport& report, const QString& fileName, const PdfOptions& options)

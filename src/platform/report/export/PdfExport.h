@@ -27,6 +27,9 @@ struct PdfOptions {
     QList<int> pages;
     // Called before each page; throw from it to stop the export.
     std::function<void()> checkpoint;
+    // Called for every MiB while the written file is finished (a large
+    // report's last step); throw from it to stop the export.
+    std::function<void()> finishing;
     // The producing program named in the file.
     QString creator = QStringLiteral("Formwerk");
 };

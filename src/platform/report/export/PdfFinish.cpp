@@ -161,7 +161,10 @@ QByteArray infoObject(int number, const PdfDocumentInfo& info)
 
 class Copier {
 public:
-    Copier(QIODevice& in, QIODevice& out) : m_in(in), m_out(out) {}
+    Copier(QIODevice& in, QIODevice& out, const std::function<void()>& checkpoint)
+        : m_in(in), m_out(out), m_checkpoint(checkpoint)
+    {
+    }
     qint64 position() const { return m_written; }
     void write(const QByteArray& bytes)
     {
@@ -172,19 +175,24 @@ public:
     void copy(qint64 from, qint64 to)
     {
         constexpr qint64 kPiece = 1 << 20;
-        for (qint64 at = from; at < to; at += kPiece)
+        for (qint64 at = from; at < to; at += kPiece) {
+            if (m_checkpoint)
+                m_checkpoint();
             write(readAt(m_in, at, std::min(kPiece, to - at)));
+        }
     }
 
 private:
     QIODevice& m_in;
     QIODevice& m_out;
+    const std::function<void()>& m_checkpoint;
     qint64 m_written = 0;
 };
 
 }  // namespace
 
-void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info)
+void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info,
+               const std::function<void()>& checkpoint)
 {
     Xref xref = readXref(qtPdf);
     static const QRegularExpression infoReference(QStringLiteral(R"(/Info\s+(\d+)\s+\d+\s+R)"));
@@ -198,7 +206,7 @@ void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info)
     std::sort(inFileOrder.begin(), inFileOrder.end(),
               [](const XrefEntry* a, const XrefEntry* b) { return a->begin < b->begin; });
 
-    Copier out(qtPdf, target);
+    Copier out(qtPdf, target, checkpoint);
     qint64 at = 0;
     for (XrefEntry* entry : inFileOrder) {
         out.copy(at, entry->begin);

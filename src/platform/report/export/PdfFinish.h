@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 namespace rpt {
 
@@ -30,6 +31,8 @@ struct PdfDocumentInfo {
     QDateTime created = QDateTime::currentDateTime();
 };
 
-void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info);
+// checkpoint, when given, is called for every MiB copied; it may throw to stop.
+void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info,
+               const std::function<void()>& checkpoint = {});
 
 }  // namespace rpt
