@@ -9,6 +9,8 @@
 #include "platform/report/model/Bands.h"
 #include "platform/report/model/Report.h"
 
+#include <QRegularExpression>
+
 namespace rpt::engine {
 
 ps::Value fieldValue(const ds::Field& field)
@@ -185,6 +187,14 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
         const QString name = QStringLiteral("_fwAgg%1").arg(m_hostNames++);
         hostValues.push_back({name, value});
         rest.replace(call->start, call->end - call->start, name);
+    }
+    if (hostValues.empty()) {
+        // A slot that is only a data reference whose dataset name holds blanks
+        // ([Daten Ä."Straße"]); within longer expressions such names need <...>.
+        static const QRegularExpression spacedReference(QStringLiteral(R"re(^([^"<>\[\]()+\-*/=,;:']+)\."([^"]+)"$)re"));
+        const QRegularExpressionMatch match = spacedReference.match(trimmed);
+        if (match.hasMatch() && match.captured(1).trimmed().contains(u' ') && dataset(match.captured(1).trimmed()))
+            return reference(trimmed, true, match.captured(1).trimmed(), match.captured(2), where);
     }
     const expr::ScannedExpression scanned = expr::scanReferences(rest);
     const QString script = scanned.scriptText.trimmed();

@@ -134,3 +134,23 @@ TEST(EngineSlice, AFieldTheDatasetLacksIsNamedInAWarning)
 }
 
 }  // namespace
+
+namespace {
+
+// A dataset whose user name holds a blank, referred to by a whole slot.
+TEST(EngineSlice, ADatasetNameWithABlankFillsAWholeSlot)
+{
+    const QByteArray page = R"(
+<TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Kunden Ä">
+    <TfrxMemoView Name="Strasse" Left="0" Top="0" Width="400" Height="18" Text="[Kunden Ä.&#34;Straße&#34;] / [&#60;Kunden Ä.&#34;Straße&#34;&#62;]"/>
+  </TfrxMasterData>
+</TfrxReportPage>)";
+    auto kunden = table({"Straße:S"}, {{"Hauptstraße 1"}});
+    auto result = run(layout(page), {{"Kunden Ä", kunden.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(result->warnings, QStringList());
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"Hauptstraße 1 / Hauptstraße 1"}));
+}
+
+}  // namespace
