@@ -104,6 +104,8 @@ struct MemberExpr : Expr {
     mutable MemberCache cache;
     ExprKind kind() const override { return ExprKind::Member; }
     Value eval(Frame& f) const override;
+    // The member of b, the value of base.
+    Value readOf(const Value& b) const;
     void assign(Frame& f, Value v) const override;
     bool assignable() const override { return true; }
 };
@@ -122,6 +124,10 @@ struct IndexExpr : Expr {
 private:
     using Positions = QVarLengthArray<qint64, 4>;
     Positions positions(Frame& f) const;
+    // base as list.Values, list.Objects, ... (an indexed member of string
+    // lists); null for any other base.
+    const MemberExpr* listMemberBase() const;
+    mutable qint8 m_listMember = -1;  // listMemberBase() known: 0 no, 1 yes
 };
 
 struct CallExpr : Expr {
@@ -295,10 +301,18 @@ struct VarDecl {
     int column = 0;
 };
 
+// The values of a typed array constant, "(1, 2, 3)"; for more dimensions one
+// group per row, "((1, 2), (3, 4))".
+struct ArrayConstant : Node {
+    std::vector<ExprPtr> values;                         // of the last dimension
+    std::vector<std::unique_ptr<ArrayConstant>> groups;  // of the others
+};
+
 struct ConstDecl {
     QString name;
-    ExprPtr value;
-    std::shared_ptr<TypeSpec> type;  // typed constant, may be null
+    ExprPtr value;                          // null for an array constant
+    std::unique_ptr<ArrayConstant> values;  // an array constant's
+    std::shared_ptr<TypeSpec> type;         // typed constant, may be null
     int line = 0;
     int column = 0;
 };

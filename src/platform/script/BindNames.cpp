@@ -302,6 +302,10 @@ ExprPtr Binder::bindMethodCall(MemberExpr& m, std::vector<ExprPtr> args, const N
     call->name = m.name;
     call->call.args = std::move(args);
     call->call.byRef.assign(call->call.args.size(), false);
+    // A string list's Find(S, var Index); host methods take no var arguments.
+    if (call->call.args.size() == 2 && call->call.args[1]->assignable() &&
+        m.name.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0)
+        call->call.byRef[1] = true;
     return call;
 }
 

@@ -180,11 +180,36 @@ void Binder::bindProc(ProcDecl& proc)
     m_proc = nullptr;
 }
 
+// Fills a static array (or one row of it) with the values of an array
+// constant; each group must give exactly one value per element.
+void Binder::fillArray(Value& array, ArrayConstant& group, VarType elementType)
+{
+    const ArrayData* data = array.arrayRaw();
+    const size_t count = data->items.size();
+    const bool rows = data->elementType == VarType::Array;
+    const size_t given = rows ? group.groups.size() : group.values.size();
+    if (given != count)
+        fail(group, QStringLiteral("Number of elements (%1) differs from declaration (%2)").arg(given).arg(count));
+    const qint64 low = data->lowBound;
+    for (size_t i = 0; i < count; ++i) {
+        Value* element = array.mutableElement(low + static_cast<qint64>(i));
+        if (rows)
+            fillArray(*element, *group.groups[i], elementType);
+        else
+            *element = constantOf(group.values[i], elementType);
+    }
+}
+
 void Binder::declareConst(Scope& scope, ConstDecl& c)
 {
     Symbol s;
     s.kind = Symbol::Const;
-    s.constValue = constantOf(c.value, c.type ? c.type->type : VarType::Variant);
+    if (c.values) {
+        s.constValue = arrayDefault(*c.type, c.line, c.column);
+        fillArray(s.constValue, *c.values, c.type->elementType);
+    } else {
+        s.constValue = constantOf(c.value, c.type ? c.type->type : VarType::Variant);
+    }
     declare(scope, c.name, s, c.line, c.column);
 }
 
@@ -202,16 +227,21 @@ int Binder::newWithSlot()
 
 BindResult Binder::run()
 {
-    for (const char* name : {"True", "False"}) {
+    const std::pair<const char*, Value> builtins[] = {
+        {"true", Value(true)},
+        {"false", Value(false)},
+        {"null", Value::null()},
+        {"unassigned", Value()},  // the empty variant
+        {"dupignore", Value(static_cast<qint64>(Duplicates::Ignore))},
+        {"dupaccept", Value(static_cast<qint64>(Duplicates::Accept))},
+        {"duperror", Value(static_cast<qint64>(Duplicates::Error))},
+    };
+    for (const auto& [name, value] : builtins) {
         Symbol s;
         s.kind = Symbol::Const;
-        s.constValue = Value(QLatin1String(name) == QLatin1String("True"));
-        m_globals.insert(QString::fromLatin1(name).toLower(), s);
+        s.constValue = value;
+        m_globals.insert(QLatin1String(name), s);
     }
-    Symbol nullSymbol;
-    nullSymbol.kind = Symbol::Const;
-    nullSymbol.constValue = Value::null();
-    m_globals.insert(QStringLiteral("null"), nullSymbol);
 
     for (ConstDecl& c : m_program->consts)
         declareConst(m_globals, c);

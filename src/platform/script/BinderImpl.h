@@ -46,6 +46,7 @@ private:
     Value defaultOf(const TypeSpec& type, int line, int column);
     Value arrayDefault(const TypeSpec& type, int line, int column);
     void declareConst(Scope& scope, ConstDecl& c);
+    void fillArray(Value& array, ArrayConstant& group, VarType elementType);
     void declareProc(ProcDecl& proc);
     void bindProc(ProcDecl& proc);
     int newWithSlot();

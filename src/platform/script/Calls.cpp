@@ -3,6 +3,7 @@
 
 #include "platform/script/Nodes.h"
 #include "platform/script/ObjectBridge.h"
+#include "platform/script/StringLists.h"
 
 #include <QScopeGuard>
 
@@ -114,8 +115,11 @@ Value MethodCall::eval(Frame& f) const
     Value target = base->eval(f);
     ArgBuffer values(call.args.size());
     evaluate(call, f, values);
-    if (target.type() == Type::List)
-        return bridge::callListMethod(target, name, values.args());
+    if (target.type() == Type::List) {
+        Value result = bridge::callListMethod(target, name, values.args(), cache);
+        call.writeBack(f, values.args());  // Find(S, var Index)
+        return result;
+    }
     QObject* object = target.toObject();
     if (!object)
         throw RuntimeError(QStringLiteral("Object is nil (calling '%1')").arg(name));
@@ -155,8 +159,10 @@ Value WithName::eval(Frame& f) const
         evaluate(call, f, values);
         if (QObject* object = owner(f, true))
             return bridge::callMethod(object, name, values.args());
-        if (const Value* list = listWith(f))  // string lists have their methods too
-            return bridge::callListMethod(*list, name, values.args());
+        if (const Value* list = listWith(f)) {  // string lists have their methods too
+            MemberCache cache;
+            return bridge::callListMethod(*list, name, values.args(), cache);
+        }
         throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
     }
     if (QObject* object = owner(f, false)) {
@@ -165,8 +171,10 @@ Value WithName::eval(Frame& f) const
     }
     if (fallback)
         return fallback->eval(f);
-    if (const Value* list = listWith(f))
-        return bridge::readListMember(*list, name);
+    if (const Value* list = listWith(f)) {
+        MemberCache cache;
+        return bridge::readListMember(*list, name, cache);
+    }
     throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
@@ -182,7 +190,8 @@ void WithName::assign(Frame& f, Value v) const
         return;
     }
     if (const Value* list = listWith(f)) {
-        bridge::writeListMember(*list, name, v);
+        MemberCache cache;
+        bridge::writeListMember(*list, name, v, cache);
         return;
     }
     throw RuntimeError(QStringLiteral("Undeclared identifier: '%1'").arg(name));

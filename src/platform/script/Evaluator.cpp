@@ -2,6 +2,7 @@
 
 #include "platform/script/Nodes.h"
 #include "platform/script/ObjectBridge.h"
+#include "platform/script/StringLists.h"
 
 #include <cmath>
 
@@ -450,9 +451,13 @@ static QObject* requireObject(const Value& base, const QString& member)
 
 Value MemberExpr::eval(Frame& f) const
 {
-    Value b = base->eval(f);
+    return readOf(base->eval(f));
+}
+
+Value MemberExpr::readOf(const Value& b) const
+{
     if (b.type() == Type::List)
-        return bridge::readListMember(b, name);
+        return bridge::readListMember(b, name, cache);
     return bridge::readMember(requireObject(b, name), name, cache);
 }
 
@@ -460,7 +465,7 @@ void MemberExpr::assign(Frame& f, Value v) const
 {
     Value b = base->eval(f);
     if (b.type() == Type::List)
-        return bridge::writeListMember(b, name, v);
+        return bridge::writeListMember(b, name, v, cache);
     bridge::writeMember(requireObject(b, name), name, v, cache);
 }
 
@@ -471,9 +476,26 @@ static QChar charAt(const QString& s, qint64 index)
     return s.at(index - 1);
 }
 
+const MemberExpr* IndexExpr::listMemberBase() const
+{
+    if (m_listMember < 0)
+        m_listMember = base->kind() == ExprKind::Member && indexes.size() == 1 &&
+                       bridge::isIndexedListMember(static_cast<const MemberExpr&>(*base).name);
+    return m_listMember ? static_cast<const MemberExpr*>(base.get()) : nullptr;
+}
+
 Value IndexExpr::eval(Frame& f) const
 {
-    Value v = base->eval(f);
+    Value v;
+    if (const MemberExpr* member = listMemberBase()) {
+        // list.Values['Name']: the member's base is read once either way.
+        Value owner = member->base->eval(f);
+        if (owner.type() == Type::List)
+            return bridge::readListIndexed(owner, member->name, indexes.front()->eval(f));
+        v = member->readOf(owner);
+    } else {
+        v = base->eval(f);
+    }
     for (const ExprPtr& ix : indexes) {
         if (v.type() == Type::Object) {
             QObject* object = requireObject(v, QStringLiteral("[]"));
@@ -527,9 +549,16 @@ void IndexExpr::assign(Frame& f, Value v) const
     // indexed element has no side effects on the script's values.
     Value copy;
     bool haveCopy = false;
+    if (const MemberExpr* member = listMemberBase()) {
+        Value owner = member->base->eval(f);
+        if (owner.type() == Type::List)
+            return bridge::writeListIndexed(owner, member->name, indexes.front()->eval(f), v);
+        copy = member->readOf(owner);
+        haveCopy = true;
+    }
     if (indexes.size() == 1 && base->kind() != ExprKind::Index) {
         const Value* variable = base->ref(f);
-        if (!variable) {
+        if (!variable && !haveCopy) {
             copy = base->eval(f);
             haveCopy = true;
         }

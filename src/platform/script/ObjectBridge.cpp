@@ -1,6 +1,7 @@
 #include "platform/script/ObjectBridge.h"
 
 #include "platform/script/Errors.h"
+#include "platform/script/StringLists.h"
 #include "platform/system/DateTime.h"
 
 #include <QMetaMethod>
@@ -125,7 +126,7 @@ QVariant toMetaType(const Value& v, QMetaType type)
 Value readProperty(QObject* object, const QMetaProperty& p)
 {
     if (p.metaType().id() == QMetaType::QStringList)
-        return Value::list(object, QByteArray(p.name()));
+        return hostList(object, QByteArray(p.name()));
     return Value::fromVariant(p.read(object));
 }
 
@@ -275,185 +276,6 @@ bool hasMember(QObject* object, const QString& name, bool forCall)
         return methodExists;
     return methodExists || findProperty(mo, name) >= 0 || findChildNamed(object, name) ||
            !dynamicProperty(object, name).isEmpty();
-}
-
-// ---- string lists --------------------------------------------------------------------
-
-namespace {
-
-bool is(const QString& name, const char* member)
-{
-    return sameName(member, name);
-}
-
-qint64 checkedIndex(const QStringList& lines, qint64 index)
-{
-    if (index < 0 || index >= lines.size())
-        throw RuntimeError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return index;
-}
-
-QString commaText(const QStringList& lines)
-{
-    QStringList parts;
-    for (const QString& line : lines) {
-        bool quote = line.isEmpty() || line.contains(QLatin1Char(',')) || line.contains(QLatin1Char(' ')) ||
-                     line.contains(QLatin1Char('"'));
-        parts.append(quote ? QLatin1Char('"') + QString(line).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                                 QLatin1Char('"')
-                           : line);
-    }
-    return parts.join(QLatin1Char(','));
-}
-
-QStringList fromCommaText(const QString& text)
-{
-    QStringList items;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char(',')))
-            ++i;
-        if (i >= n)
-            break;
-        QString item;
-        if (text.at(i) == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text.at(i++);
-            }
-        } else {
-            while (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char(' '))
-                item += text.at(i++);
-        }
-        items.append(item);
-    }
-    return items;
-}
-
-}  // namespace
-
-namespace {
-
-// A list past the limits of Value.h is refused before it is stored.
-const QStringList& checkedList(const QStringList& lines)
-{
-    if (lines.size() > kMaxListLines)
-        throw RuntimeError(QStringLiteral("List too long: more than %1 lines").arg(kMaxListLines));
-    qint64 characters = 0;
-    for (const QString& line : lines)
-        characters += line.size();
-    if (characters > kMaxTextLength)
-        throw RuntimeError(QStringLiteral("List too long: more than %1 characters").arg(kMaxTextLength));
-    return lines;
-}
-
-QStringList checkedLines(const QString& text)
-{
-    // Splitting a text of a hundred million line ends would take gigabytes.
-    if (text.count(u'\n') > kMaxListLines || text.count(u'\r') > kMaxListLines)
-        throw RuntimeError(QStringLiteral("List too long: more than %1 lines").arg(kMaxListLines));
-    QStringList lines = splitLines(text);
-    checkedList(lines);
-    return lines;
-}
-
-}  // namespace
-
-Value readListMember(const Value& list, const QString& name)
-{
-    ListData* data = list.listRaw();
-    if (is(name, "Text"))
-        return Value(joinLines(data->get()));
-    if (is(name, "Count"))
-        return Value(static_cast<qint64>(data->get().size()));
-    if (is(name, "CommaText"))
-        return Value(commaText(data->get()));
-    if (is(name, "Strings"))
-        return list;
-    return callListMethod(list, name, {});
-}
-
-void writeListMember(const Value& list, const QString& name, const Value& value)
-{
-    ListData* data = list.listRaw();
-    if (is(name, "Text"))
-        data->set(checkedLines(value.toString()));
-    else if (is(name, "CommaText"))
-        data->set(checkedList(fromCommaText(value.toString())));
-    else
-        throw RuntimeError(QStringLiteral("Unknown member '%1' of TStrings").arg(name));
-}
-
-Value callListMethod(const Value& list, const QString& name, Args args)
-{
-    ListData* data = list.listRaw();
-    auto need = [&](size_t n) {
-        if (args.size() != n)
-            throw RuntimeError(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
-    };
-    QStringList lines = data->get();
-    if (is(name, "Add")) {
-        need(1);
-        lines.append(args[0].toString());
-        data->set(checkedList(lines));
-        return Value(static_cast<qint64>(lines.size() - 1));
-    }
-    if (is(name, "Insert")) {
-        need(2);
-        qint64 i = args[0].toInt();
-        if (i < 0 || i > lines.size())
-            throw RuntimeError(QStringLiteral("List index out of bounds (%1)").arg(i));
-        lines.insert(i, args[1].toString());
-        data->set(checkedList(lines));
-        return Value();
-    }
-    if (is(name, "Delete")) {
-        need(1);
-        lines.removeAt(checkedIndex(lines, args[0].toInt()));
-        data->set(lines);
-        return Value();
-    }
-    if (is(name, "Clear")) {
-        need(0);
-        data->set({});
-        return Value();
-    }
-    if (is(name, "IndexOf")) {
-        need(1);
-        const QString s = args[0].toString();
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].compare(s, Qt::CaseInsensitive) == 0)
-                return Value(static_cast<qint64>(i));
-        return Value(qint64(-1));
-    }
-    if (is(name, "Free")) {
-        need(0);
-        return Value();
-    }
-    throw RuntimeError(QStringLiteral("Unknown member '%1' of TStrings").arg(name));
-}
-
-QString listItem(const Value& list, qint64 index)
-{
-    QStringList lines = list.listRaw()->get();
-    return lines.at(checkedIndex(lines, index));
-}
-
-void setListItem(const Value& list, qint64 index, const QString& text)
-{
-    QStringList lines = list.listRaw()->get();
-    lines[checkedIndex(lines, index)] = text;
-    list.listRaw()->set(lines);
 }
 
 }  // namespace ps::bridge

@@ -7,8 +7,7 @@
 // that writes through to the property (Query1.SQL.Text := ...). Reading a
 // method's name without arguments calls it (Query1.Open).
 //
-// String lists have the members Text, CommaText, Count, Strings[i], Add,
-// Insert, Delete, Clear, IndexOf and Free.
+// String lists have their members in StringLists.h.
 //
 // An object indexed like an array (Report.Variables['Jahr']) reads through its
 // invokable Item(index) and writes through SetItem(index, value): the
@@ -34,11 +33,5 @@ bool hasMember(QObject* object, const QString& name, bool forCall);
 // object[index] and object[index] := value (see above).
 Value readIndexed(QObject* object, const Value& index);
 void writeIndexed(QObject* object, const Value& index, const Value& value);
-
-Value readListMember(const Value& list, const QString& name);
-void writeListMember(const Value& list, const QString& name, const Value& value);
-Value callListMethod(const Value& list, const QString& name, Args args);
-QString listItem(const Value& list, qint64 index);
-void setListItem(const Value& list, qint64 index, const QString& text);
 
 }  // namespace ps::bridge

@@ -193,7 +193,8 @@ void Parser::parseVarSection(std::vector<VarDecl>& out)
     } while (at(Tok::Ident));
 }
 
-// consts -> {ident [':' type] '=' expr ';'}
+// consts -> {ident [':' type] '=' (expr | arrayconst) ';'}
+// (arrayconst only for a type with array bounds)
 void Parser::parseConstSection(std::vector<ConstDecl>& out)
 {
     do {
@@ -204,10 +205,31 @@ void Parser::parseConstSection(std::vector<ConstDecl>& out)
         if (accept(Tok::Colon))
             d.type = parseType();
         expect(Tok::Equal);
-        d.value = parseExpression();
+        if (d.type && !d.type->bounds.empty() && at(Tok::LParen))
+            d.values = parseArrayConstant(d.type->bounds.size());
+        else
+            d.value = parseExpression();
         expect(Tok::Semicolon);
         out.push_back(std::move(d));
     } while (at(Tok::Ident));
+}
+
+// arrayconst -> '(' item {',' item} ')'
+// item -> expr in the last dimension, arrayconst in the others
+std::unique_ptr<ArrayConstant> Parser::parseArrayConstant(size_t dimensions)
+{
+    DepthGuard guard(*this);
+    auto group = node<ArrayConstant>();
+    const int openLine = cur().line;
+    expect(Tok::LParen);
+    do {
+        if (dimensions > 1)
+            group->groups.push_back(parseArrayConstant(dimensions - 1));
+        else
+            group->values.push_back(parseExpression());
+    } while (accept(Tok::Comma));
+    expectClosing(Tok::RParen, Tok::LParen, openLine);
+    return group;
 }
 
 // type -> ARRAY ['[' low '..' high {',' low '..' high} ']'] OF type | ident

@@ -28,6 +28,7 @@ private:
     // declarations
     void parseVarSection(std::vector<VarDecl>& out);
     void parseConstSection(std::vector<ConstDecl>& out);
+    std::unique_ptr<ArrayConstant> parseArrayConstant(size_t dimensions);
     std::unique_ptr<ProcDecl> parseProcHeading();
     std::unique_ptr<ProcDecl> parseProc();
     void parseParams(ProcDecl& proc);

@@ -16,6 +16,28 @@ namespace ps {
 
 namespace {
 
+// AnsiUpperCase and AnsiLowerCase change each letter that has a single
+// letter of the other case and keep the others ('ß' stays), so the length
+// never changes, as in the classic runtime. QString::toUpper would make
+// "STRASSE" of "straße".
+QString letterCase(const QString& s, bool upper)
+{
+    auto change = [upper](char32_t c) { return upper ? QChar::toUpper(c) : QChar::toLower(c); };
+    QString r = s;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r.at(i);
+        if (c.isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
+            // A letter beyond the first 65,536 has a partner there as well.
+            const char32_t changed = change(QChar::surrogateToUcs4(c, r.at(i + 1)));
+            r[i] = QChar(QChar::highSurrogate(changed));
+            r[++i] = QChar(QChar::lowSurrogate(changed));
+        } else {
+            r[i] = QChar(change(c.unicode()));
+        }
+    }
+    return r;
+}
+
 // UpperCase and LowerCase change only the letters a to z, as the classic runtime does.
 QString asciiCase(const QString& s, bool upper)
 {
@@ -117,10 +139,10 @@ void registerStrings(FunctionList& list)
     list.add("function LowerCase(S: String): String", cat, "Converts the letters A to Z of S to small letters",
              [](const QString&, Args a) { return Value(asciiCase(a[0].toString(), false)); });
     list.add("function AnsiUpperCase(S: String): String", cat, "Converts S to capitals by the rules of the language",
-             [](const QString&, Args a) { return Value(a[0].toString().toUpper()); });
+             [](const QString&, Args a) { return Value(letterCase(a[0].toString(), true)); });
     list.add("function AnsiLowerCase(S: String): String", cat,
              "Converts S to small letters by the rules of the language",
-             [](const QString&, Args a) { return Value(a[0].toString().toLower()); });
+             [](const QString&, Args a) { return Value(letterCase(a[0].toString(), false)); });
     list.add("function CompareText(S1, S2: String): Integer", cat, "Compares two strings without regard to case",
              [](const QString&, Args a) {
                  return Value(
@@ -192,6 +214,8 @@ void registerConversions(FunctionList& list)
              [](const QString&, Args a) { return Value(a[0].toString()); });
     list.add("function VarIsNull(v: Variant): Boolean", cat, "True if the value is Null",
              [](const QString&, Args a) { return Value(a[0].isNull()); });
+    list.add("function VarIsEmpty(v: Variant): Boolean", cat, "True if the value is empty (Unassigned)",
+             [](const QString&, Args a) { return Value(a[0].isEmpty()); });
     list.add("function ValidInt(cInt: String): Boolean", cat, "True if the string is an integer",
              [](const QString&, Args a) {
                  bool ok = false;

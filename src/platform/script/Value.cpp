@@ -429,7 +429,7 @@ Value Value::fromVariant(const QVariant& v)
         return date(sys::dateTimeOfVariant(v));
     case QMetaType::QStringList: {
         Value list = ownList();
-        list.m_list->own = v.toStringList();
+        list.m_list->set(v.toStringList());
         return list;
     }
     case QMetaType::QVariantList: {
@@ -498,6 +498,10 @@ void ListData::set(const QStringList& lines)
 {
     if (property.isEmpty()) {
         own = lines;
+        objects.clear();
+        ownCharacters = 0;
+        for (const QString& line : lines)
+            ownCharacters += line.size();
         return;
     }
     if (!owner)

@@ -172,14 +172,32 @@ struct ArrayData {
     std::vector<Value> items;
 };
 
+// How a string list treats its lines (TStringList's properties of the same names).
+enum class Duplicates : quint8 { Ignore, Accept, Error };  // the script's dupIgnore, dupAccept, dupError
+
+struct ListOptions {
+    bool sorted = false;
+    bool caseSensitive = false;
+    bool strictDelimiter = false;
+    Duplicates duplicates = Duplicates::Ignore;
+    QChar delimiter = u',';
+    QChar quoteChar = u'"';
+};
+
 // A string list: either a host object's QStringList property or a list of its own.
+// Only an own list keeps objects beside its lines (AddObject); a host list reads nil.
 struct ListData {
     QAtomicInt ref{1};
     QPointer<QObject> owner;
     QByteArray property;  // the property name on owner; empty for an own list
     QStringList own;
+    std::vector<Value> objects;  // own lists: one per line, or empty while no line has one
+    qint64 ownCharacters = 0;    // own lists: the characters of all lines
+    ListOptions options;
 
+    bool isOwn() const { return property.isEmpty(); }
     QStringList get() const;
+    // Replaces all lines (an own list drops its objects); checks no limits.
     void set(const QStringList& lines);
 };
 
