@@ -74,11 +74,12 @@ endfunction()
 # fw_test_properties(<test> LABELS <labels...> [ENVIRONMENT <VAR=value...>])
 # The labels and the environment every CTest test runs with: offscreen,
 # unattended, a private runtime folder, and the leak checker's suppressions
-# in sanitizer builds.
+# in sanitizer builds (their use is not reported, so that what a program
+# writes to standard error stays its own).
 function(fw_test_properties test)
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   if(FORMWERK_SANITIZE)
-    list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
+    list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
   endif()
   set_tests_properties(${test} PROPERTIES
     LABELS "${ARG_LABELS}"
