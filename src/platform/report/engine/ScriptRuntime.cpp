@@ -1,5 +1,6 @@
 #include "platform/report/engine/ScriptRuntime.h"
 
+#include "platform/report/model/Color.h"
 #include "platform/script/Errors.h"
 
 namespace rpt::engine {
@@ -113,32 +114,6 @@ const QHash<QString, qint64>& ScriptRuntime::constants()
             const char* name;
             qint64 value;
         } items[] = {
-            // colours (0x00BBGGRR)
-            {"clBlack", 0x000000},
-            {"clMaroon", 0x000080},
-            {"clGreen", 0x008000},
-            {"clOlive", 0x008080},
-            {"clNavy", 0x800000},
-            {"clPurple", 0x800080},
-            {"clTeal", 0x808000},
-            {"clGray", 0x808080},
-            {"clSilver", 0xC0C0C0},
-            {"clRed", 0x0000FF},
-            {"clLime", 0x00FF00},
-            {"clYellow", 0x00FFFF},
-            {"clBlue", 0xFF0000},
-            {"clFuchsia", 0xFF00FF},
-            {"clAqua", 0xFFFF00},
-            {"clWhite", 0xFFFFFF},
-            {"clMoneyGreen", 0xC0DCC0},
-            {"clSkyBlue", 0xF0CAA6},
-            {"clCream", 0xF0FBFF},
-            {"clMedGray", 0xA4A0A0},
-            {"clNone", 0x1FFFFFFF},
-            {"clDefault", 0x20000000},
-            {"clWindow", qint64(qint32(0xFF000005))},
-            {"clWindowText", qint64(qint32(0xFF000008))},
-            {"clBtnFace", qint64(qint32(0xFF00000F))},
             // frame sides and styles
             {"ftLeft", 1},
             {"ftRight", 2},
@@ -186,6 +161,8 @@ const QHash<QString, qint64>& ScriptRuntime::constants()
         };
         for (const auto& item : items)
             t.insert(QString::fromLatin1(item.name), item.value);
+        for (const Color::Named& colour : Color::named())  // 0x00BBGGRR, system colours negative
+            t.insert(QString::fromLatin1(colour.name), colour.value);
         return t;
     }();
     return table;

@@ -43,12 +43,7 @@ QColor systemColor(int index)
     return QColor::fromRgb(scheme[index]);
 }
 
-struct NamedColor {
-    const char* name;
-    qint32 value;
-};
-
-const NamedColor kNamedColors[] = {
+const Color::Named kNamedColors[] = {
     {"clBlack", 0x000000},
     {"clMaroon", 0x000080},
     {"clGreen", 0x008000},
@@ -65,6 +60,10 @@ const NamedColor kNamedColors[] = {
     {"clFuchsia", 0xFF00FF},
     {"clAqua", 0xFFFF00},
     {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},
+    {"clMedGray", 0xA4A0A0},
     {"clNone", Color::clNone},
     {"clDefault", Color::clDefault},
     {"clWindowText", qint32(0xFF000008)},
@@ -83,6 +82,11 @@ QColor Color::toQColor() const
     if (isSystem())
         return systemColor(m_value & 0xFF);
     return QColor(m_value & 0xFF, (m_value >> 8) & 0xFF, (m_value >> 16) & 0xFF);
+}
+
+std::span<const Color::Named> Color::named()
+{
+    return kNamedColors;
 }
 
 std::optional<Color> Color::parse(QByteArrayView text)

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <optional>
+#include <span>
 
 namespace rpt {
 
@@ -33,6 +34,14 @@ public:
 
     // "16777215", "-16777208", "$00FF00", "clRed"; nothing when unreadable.
     static std::optional<Color> parse(QByteArrayView text);
+
+    // The colours known by name (clRed, clNone, clBtnFace, ...), for files
+    // and for scripts.
+    struct Named {
+        const char* name;
+        qint32 value;
+    };
+    static std::span<const Named> named();
 
     friend bool operator==(Color a, Color b) { return a.m_value == b.m_value; }
 
