@@ -81,6 +81,7 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
         const char* layout;
         int pages;
         std::vector<const char*> patterns;
+        QStringList links = {};
     } cases[] = {
         {"Auftragsliste.fr3",
          3,
@@ -91,10 +92,16 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
          2,
          {"Aufträge mit Betrag \\(Skript\\)", "1\\. +1001 Kunde_1_GmbH +1\\.487,50", "Gezeigt: \\d+, ausgelassen: \\d+",
           "Erster Monat: Januar", "Zahl und Quadrat", "12 +144"}},
+        {"Kundenauftraege.fr3",
+         3,
+         {"^Kunden, Aufträge und Positionen\\n", "1 Kunde 1 GmbH, Köln\\n +Auftrag +Datum +Betrag\\n +1001 +16\\.03\\.2023 +1\\.487,50 €\\n +1 x Schraube M3 zu 0,25\\n +10 x Dübel zu 0\\n +2 Positionen",
+          "Summe Kunde 1 GmbH: 3\\.112,50 €", "Kunden bis hier: 4\\n +Seite 1 von 3", "Kunden, Aufträge und Positionen \\(Fortsetzung\\)",
+          "Summe Kunde 8 GmbH: 100,00 €\\n\\s+Geprüft \\(1\\)", "Geprüft \\(3\\): _+\\n\\s+Kunden bis hier: 8\\n +Seite 3 von 3"},
+         {"--link", "Auftraege.Kunde=Kunden.Nr"}},
     };
     for (const auto& c : cases) {
         const QString out = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(c.layout) + ".pdf";
-        const ExportRun run = runExport(QStringList{demo + QLatin1String(c.layout), out} + tables);
+        const ExportRun run = runExport(QStringList{demo + QLatin1String(c.layout), out} + tables + c.links);
         ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
         EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
         const QString text = pdfText(out);

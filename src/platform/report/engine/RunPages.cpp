@@ -94,7 +94,16 @@ void Run::runReportPage(ReportPage& page, bool first)
     if (m_pageOpen && !continuing)
         finishPage(false);
     m_reportPage = &page;
-    m_bands = &bandsOf(page);
+    PageBands& bands = bandsOf(page);
+    if (continuing) {
+        // A page printed on the previous one keeps that page's frame (page
+        // and column headers and footers, overlay) where it has none of its own.
+        for (auto part : {&PageBands::pageHeader, &PageBands::pageFooter, &PageBands::columnHeader,
+                          &PageBands::columnFooter, &PageBands::overlay})
+            if (!(bands.*part))
+                bands.*part = m_bands->*part;
+    }
+    m_bands = &bands;
     if (page.resetPageNumbers() && !continuing)
         m_logicalPage = 0;
     m_titlePending = m_bands->title != nullptr;
