@@ -206,8 +206,10 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
         if (ExprPtr value = nameValue(script))
             return value;
     // The rest is the interpreter's, against the compiled script.
-    for (const auto& [name, value] : hostValues)
-        m_context.script->addHostName(name, ps::HostBinding::reader([value] { return value->eval(); }));
+    for (const auto& hostValue : hostValues) {
+        ExprPtr value = hostValue.second;  // a copy: clang does not capture structured bindings
+        m_context.script->addHostName(hostValue.first, ps::HostBinding::reader([value] { return value->eval(); }));
+    }
     try {
         return std::make_shared<ScriptExpr>(m_context.script->compileExpression(rest), trimmed, where);
     } catch (const ps::Error& e) {
