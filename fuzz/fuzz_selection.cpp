@@ -10,6 +10,7 @@
 #include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "selection/SelText.h"
 #include "selection/SelTranslate.h"
 
 #include <QStringDecoder>
@@ -197,7 +198,16 @@ Generated generate(FuzzedDataProvider& in)
         } else {
             g.refusableSort = true;
             const QString text = rawText(in, 24);
-            if (IsSelFieldName(text) && !isKnownField(text))
+            // The field as the translation reads it: the line without its
+            // direction words and outer blanks.
+            QString field = text;
+            for (const QString word : {QStringLiteral("steigend"), QStringLiteral("fallend")}) {
+                const qsizetype at = field.indexOf(word);
+                if (at >= 0)
+                    field.remove(at, word.size());
+                field = TrimSpaces(field);
+            }
+            if (IsSelFieldName(field) && !isKnownField(field))
                 g.unknownColumn = true;
             sort.Add(text);
         }
