@@ -359,10 +359,37 @@ void BandRender::emitView(const Placed& p, BandOutput& out)
         emitFrame(p.box, p.frame, p.fill, out);
         break;
     case ViewStyle::Kind::Picture:
+        emitFrame(p.box, p.frame, p.fill, out);
+        emitPicture(p, out);
+        break;
     case ViewStyle::Kind::Subreport:
         emitFrame(p.box, p.frame, p.fill, out);
         break;
     }
+}
+
+// The image in its box: stretched to the box (keeping its proportions when
+// asked), or at its own size; at the top left unless centred.
+void BandRender::emitPicture(const Placed& p, BandOutput& out)
+{
+    const ViewStyle& s = *p.style;
+    if (s.image < 0 || s.imageSize.isEmpty() || p.box.isEmpty())
+        return;
+    QSizeF size = s.imageSize;
+    if (s.imageStretched)
+        size = s.imageKeepAspectRatio ? s.imageSize.scaled(p.box.size(), Qt::KeepAspectRatio) : p.box.size();
+    QRectF target(p.box.topLeft(), size);
+    if (s.imageCenter)
+        target.moveCenter(p.box.center());
+    target = target.intersected(p.box);
+    DisplayItem item;
+    item.kind = ItemKind::Image;
+    item.image = s.image;
+    item.x = float(target.x());
+    item.y = float(target.y());
+    item.w = float(target.width());
+    item.h = float(target.height());
+    out.items.push_back(item);
 }
 
 void BandRender::emitMemo(const Placed& p, BandOutput& out)

@@ -97,6 +97,7 @@ private:
     void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& placed);
     double neededHeight(const Placed& p);
     void emitView(const Placed& p, BandOutput& out);
+    void emitPicture(const Placed& p, BandOutput& out);
     void emitMemo(const Placed& p, BandOutput& out);
     void emitFrame(const QRectF& box, const FrameStyle& frame, int fill, BandOutput& out);
 

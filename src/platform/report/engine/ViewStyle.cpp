@@ -1,6 +1,7 @@
 #include "platform/report/engine/ViewStyle.h"
 
 #include "platform/report/engine/FontMap.h"
+#include "platform/report/model/GraphicViews.h"
 #include "platform/report/model/SpecialViews.h"
 
 namespace rpt::engine {
@@ -153,6 +154,19 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
         s.linePen = pen(spec.color, spec.width > 0 ? spec.width : 1, penStyle(spec.style));
         s.shape = shape->shape();
         s.curve = shape->curve();
+    } else if (const auto* picture = qobject_cast<const PictureView*>(&view)) {
+        // Decoded once per change of the picture (a script's LoadFromFile).
+        QImage image;
+        try {
+            image = picture->pictureData().image();
+        } catch (const Error&) {
+            // A damaged picture draws nothing; loading the layout warned of it.
+        }
+        s.image = image.isNull() ? -1 : m_resources.image(image);
+        s.imageSize = image.size();
+        s.imageCenter = picture->center();
+        s.imageStretched = picture->stretched();
+        s.imageKeepAspectRatio = picture->keepAspectRatio();
     }
 }
 

@@ -70,6 +70,11 @@ struct ViewStyle {
     bool diagonal = false;
     ShapeKind shape = ShapeKind::skRectangle;
     int curve = 0;
+
+    // Pictures: the image (-1: none or unreadable) and how it fills the box.
+    int image = -1;
+    QSizeF imageSize;  // pixels
+    bool imageCenter = false, imageStretched = true, imageKeepAspectRatio = true;
 };
 
 struct BandStyle {

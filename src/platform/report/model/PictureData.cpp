@@ -1,5 +1,8 @@
 #include "platform/report/model/PictureData.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QtEndian>
 #include <stdexcept>
 
@@ -28,6 +31,34 @@ PictureData PictureData::fromBlob(const QByteArray& blob)
         }
     }
     picture.bytes = rest;
+    return picture;
+}
+
+PictureData PictureData::fromFile(const QString& fileName)
+{
+    auto fail = [&](const QString& reason) {
+        throw std::runtime_error(QStringLiteral("Picture %1: %2").arg(fileName, reason).toStdString());
+    };
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(file.errorString());
+    if (file.size() > kMaxFileBytes)
+        fail(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
+    PictureData picture;
+    picture.bytes = file.readAll();
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() || picture.image().isNull())
+        fail(QStringLiteral("no image that can be read"));
+    if (format == "png")
+        picture.className = "TPngImage";
+    else if (format == "jpeg" || format == "jpg")
+        picture.className = "TJPEGImage";
+    else if (format == "bmp")
+        picture.className = "TBitmap";
+    else
+        picture.className = "T" + format.toUpper() + "Image";
     return picture;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 namespace rpt {
 
@@ -21,6 +22,12 @@ struct PictureData {
 
     // Throws std::invalid_argument with the reason for a blob that is no picture.
     static PictureData fromBlob(const QByteArray& blob);
+    // An image file (PNG, JPEG, BMP, GIF, ... as Qt reads them) under the
+    // class name the old designer gives that kind. Throws std::runtime_error
+    // naming the file for one that cannot be read, is no image or is larger
+    // than kMaxFileBytes.
+    static PictureData fromFile(const QString& fileName);
+    static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
     QByteArray toBlob() const;
 };
 

@@ -154,6 +154,9 @@ public:
     using PropertyGroup::PropertyGroup;
     QByteArray propData() const { return m_owner->rawAttribute(key("PropData")); }
     void setPropData(const QByteArray& hex) { m_owner->setRawAttribute(key("PropData"), hex); }
+    // Picture.LoadFromFile('logo.png') of scripts: the image file becomes the
+    // picture (see PictureData::fromFile for what is refused).
+    Q_INVOKABLE void LoadFromFile(const QString& fileName);
 };
 
 }  // namespace rpt
