@@ -4,7 +4,6 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/system/DateTime.h"
 
-#include <QFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
@@ -200,12 +199,5 @@ void readCsvTable(MemTable& table, const QByteArray& bytes)
     table.First();
 }
 
-void readCsvTableFile(MemTable& table, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    readCsvTable(table, file.readAll());
-}
 
 }  // namespace ds

@@ -29,7 +29,5 @@ namespace ds {
 class MemTable;
 
 void readCsvTable(MemTable& table, const QByteArray& bytes);
-// Reads the file; ds::Error names it when it cannot be read.
-void readCsvTableFile(MemTable& table, const QString& path);
 
 }  // namespace ds
