@@ -7,7 +7,8 @@ namespace exportcmd {
 const char* const kUsage = "usage: formwerk-export [--flatten] [--data PATH] IN.fr3 OUT.fr3\n"
                            "       formwerk-export REPORT.fr3 OUT.pdf [--data PATH] [--table NAME=FILE.csv]...\n"
                            "                       [--link DETAIL.FIELDS=MASTER.FIELDS]...\n"
-                           "                       [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]";
+                           "                       [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]\n"
+                           "                       [--max-pages N] [--max-items N] [--max-memory MIB]";
 
 namespace {
 
@@ -33,6 +34,25 @@ double seconds(const QString& text)
     return value;
 }
 
+// A positive whole number of at most max.
+qint64 count(const QString& option, const QString& text, qint64 max)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0 || value > max)
+        refuse(QStringLiteral("%1: '%2' is not a number from 1 to %3").arg(option, text).arg(max));
+    return value;
+}
+
+bool isOption(const QString& name)
+{
+    static const QStringList options = {
+        QStringLiteral("--data"),      QStringLiteral("--table"),     QStringLiteral("--link"),
+        QStringLiteral("--var"),       QStringLiteral("--pages"),     QStringLiteral("--timeout"),
+        QStringLiteral("--max-pages"), QStringLiteral("--max-items"), QStringLiteral("--max-memory")};
+    return options.contains(name);
+}
+
 }  // namespace
 
 ExportArguments parseArguments(const QStringList& arguments)
@@ -54,9 +74,7 @@ ExportArguments parseArguments(const QStringList& arguments)
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name != QLatin1String("--data") && name != QLatin1String("--table") && name != QLatin1String("--link") &&
-            name != QLatin1String("--var") &&
-            name != QLatin1String("--pages") && name != QLatin1String("--timeout"))
+        if (!isOption(name))
             refuse(QStringLiteral("unknown option %1").arg(argument));
         if (equals < 0 && i + 1 >= arguments.size())
             refuse(QStringLiteral("%1 needs a value").arg(name));
@@ -73,6 +91,12 @@ ExportArguments parseArguments(const QStringList& arguments)
             parsed.variables.push_back(nameAndValue(name, value));
         else if (name == QLatin1String("--pages"))
             parsed.pages = PageRange::parse(value);
+        else if (name == QLatin1String("--max-pages"))
+            parsed.maxPages = int(count(name, value, 100'000'000));
+        else if (name == QLatin1String("--max-items"))
+            parsed.maxItems = int(count(name, value, 100'000'000));
+        else if (name == QLatin1String("--max-memory"))
+            parsed.maxMemoryMiB = count(name, value, qint64(1) << 30);
         else
             parsed.timeoutSeconds = seconds(value);
     }

@@ -5,6 +5,7 @@
 //   formwerk-export REPORT.fr3 OUT.pdf [--data PATH] [--table NAME=FILE.csv]...
 //                   [--link DETAIL.FIELDS=MASTER.FIELDS]...
 //                   [--var NAME=VALUE]... [--pages RANGE] [--timeout SECONDS]
+//                   [--max-pages N] [--max-items N] [--max-memory MIB]
 //
 // OUT ending in ".pdf" (any case) runs the report; any other OUT writes the
 // layout again (--data works in both). Options may stand anywhere; "--name value" and
@@ -31,6 +32,10 @@ struct ExportArguments {
     std::vector<std::pair<QString, QString>> variables;  // --var NAME=VALUE
     PageRange pages;                                     // --pages
     std::optional<double> timeoutSeconds;                // --timeout
+    // --max-pages, --max-items, --max-memory (MiB): the run's limits; unset: the engine's defaults.
+    std::optional<int> maxPages;
+    std::optional<int> maxItems;
+    std::optional<qint64> maxMemoryMiB;
 };
 
 extern const char* const kUsage;

@@ -99,6 +99,12 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
         for (const auto& [name, value] : arguments.variables)
             options.variables.emplace_back(name, value);
         options.cancelled = [&] { return stop.stopRequested(); };
+        if (arguments.maxPages)
+            options.limits.maxPages = *arguments.maxPages;
+        if (arguments.maxItems)
+            options.limits.maxItemsPerPage = *arguments.maxItems;
+        if (arguments.maxMemoryMiB)
+            options.limits.memoryBytes = *arguments.maxMemoryMiB * 1024 * 1024;
         options.progress = [&](const rpt::RunProgress& done) { progress.prepared(done); };
         options.warning = [&](const QString& warning) {
             progress.finish();

@@ -6,6 +6,8 @@
 //   base.fr3: line 12, column 7: TfrxMemoView "Memo3", attribute Font.Height: not a number
 // message() is the bare description.
 
+#include "platform/script/Errors.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -34,6 +36,22 @@ public:
 private:
     QString m_message;
     ErrorPlace m_place;
+};
+
+// An error that ends a run at once wherever it arises, inside script code
+// too: no except block of a script catches it and no script error wraps it
+// (ps::Fatal). For what would otherwise never end: a layout that recurses
+// without end, a run past its limits, a cancelled run.
+class FatalError : public Error, public ps::Fatal {
+public:
+    explicit FatalError(const QString& message, ErrorPlace place = {}) : Error(message, std::move(place)) {}
+};
+
+// A run went past one of its limits (RunLimits: pages, items on a page,
+// memory): the message names what grew.
+class LimitReached : public FatalError {
+public:
+    explicit LimitReached(const QString& message) : FatalError(message) {}
 };
 
 }  // namespace rpt

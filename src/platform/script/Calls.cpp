@@ -63,6 +63,8 @@ template <class Call> Value hostCall(Call&& call)
         throw;
     } catch (const FunctionError& e) {
         throw RuntimeError(e.message(), 0, true);
+    } catch (const Fatal&) {
+        throw;
     } catch (const std::exception& e) {
         throw RuntimeError(QString::fromUtf8(e.what()));
     }
@@ -89,6 +91,7 @@ Value ScriptCall::eval(Frame& f) const
     for (size_t i = 0; i < n; ++i) {
         VarType type = p.slotTypes[i];
         Value v = call.args[i]->eval(f);
+        keepValue(f, v);
         locals[i] = type == VarType::Variant ? std::move(v) : v.convertedTo(type);
     }
     for (size_t i = n; i < static_cast<size_t>(p.frameSize); ++i)

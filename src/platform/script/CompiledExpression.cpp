@@ -13,6 +13,7 @@ template <class Eval> auto guarded(const CompiledExpression::Data* d, Eval&& eva
     if (!d)
         throw RuntimeError(QStringLiteral("No expression compiled"));
     Frame frame{nullptr, &d->script->runtime};
+    MemoryCheckScope memory(d->script->runtime);
     const int line = std::max(d->root->line, 1);
     try {
         return eval(*d->root, frame);
@@ -22,6 +23,8 @@ template <class Eval> auto guarded(const CompiledExpression::Data* d, Eval&& eva
         throw e.atLine(line);
     } catch (const FunctionError& e) {
         throw RuntimeError(e.message(), line, true);
+    } catch (const Fatal&) {
+        throw;
     } catch (const std::exception& e) {
         throw RuntimeError(QString::fromUtf8(e.what()), line);
     }

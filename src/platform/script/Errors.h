@@ -55,6 +55,15 @@ public:
 // reaches the host.
 struct Interrupted {};
 
+// Marks an error of the host that ends the script at once (a run out of
+// its page or memory limits, a run cancelled from inside a host call): it
+// passes through script code unchanged, as Interrupted does. The host's
+// error class derives from it beside its std::exception base.
+class Fatal {
+public:
+    virtual ~Fatal() = default;
+};
+
 class FunctionError : public std::runtime_error {
 public:
     explicit FunctionError(const QString& message);

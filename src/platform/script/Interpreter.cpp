@@ -60,6 +60,7 @@ void Interpreter::compile(const QString& source)
     m_script.reset();
     m_script = bound(Parser(source).parseProgram(), context());
     m_script->runtime.interrupt = m_interrupt;
+    m_script->runtime.memoryCheck = m_memoryCheck;
 }
 
 void Interpreter::setInterruptCheck(std::function<bool()> check)
@@ -70,11 +71,20 @@ void Interpreter::setInterruptCheck(std::function<bool()> check)
             script->runtime.interrupt = m_interrupt;
 }
 
+void Interpreter::setMemoryCheck(std::function<void(qint64)> check)
+{
+    m_memoryCheck = std::move(check);
+    for (CompiledScript* script : {m_script.get(), m_noScript.get()})
+        if (script)
+            script->runtime.memoryCheck = m_memoryCheck;
+}
+
 CompiledExpression Interpreter::compileExpression(const QString& text)
 {
     if (!m_script && !m_noScript) {
         m_noScript = bound(Program(), context());
         m_noScript->runtime.interrupt = m_interrupt;
+        m_noScript->runtime.memoryCheck = m_memoryCheck;
     }
     auto data = std::make_shared<CompiledExpression::Data>();
     data->text = text;
@@ -92,6 +102,7 @@ void Interpreter::run()
     Frame frame{nullptr, &m_script->runtime};
     m_script->runtime.handling.clear();
     m_script->runtime.depth = 0;
+    MemoryCheckScope memory(m_script->runtime);
     m_script->program.main->exec(frame);
 }
 
@@ -127,12 +138,15 @@ Value Interpreter::call(const QString& name, std::vector<Value> args)
     const bool outermost = runtime.depth == 0;
     if (outermost)
         runtime.handling.clear();
+    MemoryCheckScope memory(runtime);
     try {
         return call.eval(frame);
     } catch (const RuntimeError&) {
         throw;
     } catch (const FunctionError& e) {
         throw RuntimeError(e.message(), proc->line, true);
+    } catch (const Fatal&) {
+        throw;
     } catch (const std::exception& e) {
         throw RuntimeError(QString::fromUtf8(e.what()), proc->line);
     }

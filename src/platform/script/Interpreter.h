@@ -104,6 +104,14 @@ public:
     // cannot catch. Empty: never asked. Costs a counter per loop round.
     void setInterruptCheck(std::function<bool()> check);
 
+    // The host's memory budget: asked with the bytes a large value is about
+    // to take (a text of a million characters or more, a large array) and
+    // with 0 when a large value is kept (assigned, passed to a procedure) and
+    // every 1024 rounds of any loop. It throws an error of the host derived
+    // from ps::Fatal to end the run; no except block catches it. Empty:
+    // never asked.
+    void setMemoryCheck(std::function<void(qint64)> check);
+
 private:
     ProcDecl* findProc(const QString& name) const;
     int findGlobal(const QString& name) const;
@@ -118,6 +126,7 @@ private:
     std::shared_ptr<CompiledScript> m_script;
     std::shared_ptr<CompiledScript> m_noScript;  // the context of expressions before compile()
     std::function<bool()> m_interrupt;
+    std::function<void(qint64)> m_memoryCheck;
 };
 
 }  // namespace ps

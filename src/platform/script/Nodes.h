@@ -13,9 +13,11 @@ namespace ps {
 struct Runtime {
     std::vector<Value> globals;
     int depth = 0;
-    // The host's check (Interpreter::setInterruptCheck), asked every
-    // kInterruptRounds rounds of any loop.
+    // The host's checks (Interpreter::setInterruptCheck, setMemoryCheck),
+    // asked every kInterruptRounds rounds of any loop; the memory check also
+    // when a large value is made or kept.
     std::function<bool()> interrupt;
+    std::function<void(qint64)> memoryCheck;
     unsigned rounds = 0;
     // The error being handled by an except block (ExceptionMessage, "raise;").
     std::vector<RuntimeError> handling;
@@ -27,9 +29,40 @@ constexpr unsigned kInterruptRounds = 1024;
 inline void loopRound(Frame& f)
 {
     Runtime* rt = f.rt;
-    if (rt->interrupt && ++rt->rounds % kInterruptRounds == 0 && rt->interrupt())
+    if (++rt->rounds % kInterruptRounds != 0)
+        return;
+    if (rt->interrupt && rt->interrupt())
         throw Interrupted();
+    if (rt->memoryCheck)
+        rt->memoryCheck(0);
 }
+
+// A value the script keeps (assigned, passed): a large one is weighed
+// against the host's memory budget.
+inline void keepValue(Frame& f, const Value& value)
+{
+    if (f.rt->memoryCheck && valueBytes(value) >= kLargeValueBytes)
+        f.rt->memoryCheck(0);
+}
+
+namespace detail {
+extern thread_local const std::function<void(qint64)>* t_memoryCheck;
+}
+
+// While script code runs on this thread, checkMemory() asks this runtime's check.
+class MemoryCheckScope {
+public:
+    explicit MemoryCheckScope(const Runtime& runtime) : m_previous(detail::t_memoryCheck)
+    {
+        detail::t_memoryCheck = &runtime.memoryCheck;
+    }
+    ~MemoryCheckScope() { detail::t_memoryCheck = m_previous; }
+    MemoryCheckScope(const MemoryCheckScope&) = delete;
+    MemoryCheckScope& operator=(const MemoryCheckScope&) = delete;
+
+private:
+    const std::function<void(qint64)>* m_previous;
+};
 
 // Runs one statement; an error without a line gets the statement's line.
 Flow execStmt(const Stmt& s, Frame& f);

@@ -16,6 +16,8 @@ Flow execStmt(const Stmt& s, Frame& f)
         throw RuntimeError(e.message(), s.line, true, s.column);
     } catch (const ParseError& e) {
         throw RuntimeError(e.message(), s.line, false, s.column);
+    } catch (const Fatal&) {
+        throw;
     } catch (const std::exception& e) {
         throw RuntimeError(QString::fromUtf8(e.what()), s.line, false, s.column);
     }
@@ -40,7 +42,9 @@ Flow CompoundStmt::exec(Frame& f) const
 
 Flow AssignStmt::exec(Frame& f) const
 {
-    target->assign(f, value->eval(f));
+    Value v = value->eval(f);
+    keepValue(f, v);
+    target->assign(f, std::move(v));
     return Flow::Normal;
 }
 

@@ -68,6 +68,9 @@ void checkLength(qint64 n, qint64 limit = kMaxTextLength)
 {
     if (n > limit)
         throw RuntimeError(QStringLiteral("Length %1 too large").arg(n));
+    const qint64 bytes = n * qint64(limit == kMaxArrayElements ? sizeof(Value) : sizeof(QChar));
+    if (bytes >= kLargeValueBytes)
+        checkMemory(bytes);
 }
 
 Value setLength(Value& target, qint64 n)

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <functional>
 
 namespace ps {
 
@@ -513,6 +514,32 @@ void checkTextLength(qint64 length)
 {
     if (length > kMaxTextLength)
         throw RuntimeError(QStringLiteral("Text too long: %1 characters (at most %2)").arg(length).arg(kMaxTextLength));
+    if (length * qint64(sizeof(QChar)) >= kLargeValueBytes)
+        checkMemory(length * qint64(sizeof(QChar)));
+}
+
+namespace detail {
+thread_local const std::function<void(qint64)>* t_memoryCheck = nullptr;
+}
+
+void checkMemory(qint64 bytes)
+{
+    if (detail::t_memoryCheck && *detail::t_memoryCheck)
+        (*detail::t_memoryCheck)(bytes);
+}
+
+qint64 valueBytes(const Value& value)
+{
+    switch (value.type()) {
+    case Type::String:
+        return qint64(value.stringRaw().size()) * qint64(sizeof(QChar));
+    case Type::Array:
+        return qint64(value.arrayRaw()->items.size()) * qint64(sizeof(Value));
+    case Type::List:
+        return value.listRaw()->isOwn() ? value.listRaw()->ownCharacters * qint64(sizeof(QChar)) : 0;
+    default:
+        return 0;
+    }
 }
 
 QStringList splitLines(const QString& text)

@@ -162,8 +162,20 @@ constexpr qint64 kMaxTextLength = 100000000;
 // (TStringList, Memo1.Lines, Query1.SQL):
 constexpr qint64 kMaxListLines = 1000000;
 // Throws RuntimeError ("Text too long: ...") when a text of length characters
-// would pass kMaxTextLength.
+// would pass kMaxTextLength; asks the memory check (below) for a large one.
 void checkTextLength(qint64 length);
+
+// Values of this many bytes or more are large: making or keeping one asks
+// the host's memory check (Interpreter::setMemoryCheck), which bounds what
+// all of a script's values hold together.
+constexpr qint64 kLargeValueBytes = qint64(1) << 21;
+// Asks the memory check of the script running on this thread, if any,
+// whether bytes more may be taken; the check throws an error of the host
+// (ps::Fatal) when not.
+void checkMemory(qint64 bytes);
+// The bytes a value holds itself: a text's characters, an array's elements
+// (not what they point to).
+qint64 valueBytes(const Value& value);
 
 struct ArrayData {
     QAtomicInt ref{1};

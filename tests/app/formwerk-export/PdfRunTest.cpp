@@ -74,7 +74,8 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
     QStringList tables;
     for (const char* name : {"Kunden", "Auftraege", "Positionen", "Artikel"})
         tables << "--table" << QStringLiteral("%1=%2data/%1.csv").arg(QLatin1String(name), demo);
-    tables << "--link" << "Positionen.Auftrag=Auftraege.Nr";
+    tables << "--link"
+           << "Positionen.Auftrag=Auftraege.Nr";
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("FORMWERK_DEMO_PDF_DIR");  // to look at them
     const struct {
@@ -85,18 +86,22 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
     } cases[] = {
         {"Auftragsliste.fr3",
          3,
-         {"Aufträge nach Kunden", "Auftrag +Datum +Betrag", "Kunde 1: Kunde 1 GmbH", "1001 +16\\.03\\.2023 +1\\.487,50 €",
-          "1 x Schraube M3 +0,25", "10 x Dübel\\n", "Seite 1 von 2", "Seite 2 von 2", "Gesamtsumme 17\\.875,00 €",
-          "Artikel 5 +49,95", "20 Aufträge, größter 1825", "Gesprächsnotiz 90: Lieferung bestätigt\\.", "Karte 1 von 1"}},
+         {"Aufträge nach Kunden", "Auftrag +Datum +Betrag", "Kunde 1: Kunde 1 GmbH",
+          "1001 +16\\.03\\.2023 +1\\.487,50 €", "1 x Schraube M3 +0,25", "10 x Dübel\\n", "Seite 1 von 2",
+          "Seite 2 von 2", "Gesamtsumme 17\\.875,00 €", "Artikel 5 +49,95", "20 Aufträge, größter 1825",
+          "Gesprächsnotiz 90: Lieferung bestätigt\\.", "Karte 1 von 1"}},
         {"Skriptbericht.fr3",
          2,
          {"Aufträge mit Betrag \\(Skript\\)", "1\\. +1001 Kunde_1_GmbH +1\\.487,50", "Gezeigt: \\d+, ausgelassen: \\d+",
           "Erster Monat: Januar", "Zahl und Quadrat", "12 +144"}},
         {"Kundenauftraege.fr3",
          3,
-         {"^Kunden, Aufträge und Positionen\\n", "1 Kunde 1 GmbH, Köln\\n +Auftrag +Datum +Betrag\\n +1001 +16\\.03\\.2023 +1\\.487,50 €\\n +1 x Schraube M3 zu 0,25\\n +10 x Dübel zu 0\\n +2 Positionen",
-          "Summe Kunde 1 GmbH: 3\\.112,50 €", "Kunden bis hier: 4\\n +Seite 1 von 3", "Kunden, Aufträge und Positionen \\(Fortsetzung\\)",
-          "Summe Kunde 8 GmbH: 100,00 €\\n\\s+Geprüft \\(1\\)", "Geprüft \\(3\\): _+\\n\\s+Kunden bis hier: 8\\n +Seite 3 von 3"},
+         {"^Kunden, Aufträge und Positionen\\n",
+          "1 Kunde 1 GmbH, Köln\\n +Auftrag +Datum +Betrag\\n +1001 +16\\.03\\.2023 +1\\.487,50 €\\n +1 x Schraube M3 "
+          "zu 0,25\\n +10 x Dübel zu 0\\n +2 Positionen",
+          "Summe Kunde 1 GmbH: 3\\.112,50 €", "Kunden bis hier: 4\\n +Seite 1 von 3",
+          "Kunden, Aufträge und Positionen \\(Fortsetzung\\)", "Summe Kunde 8 GmbH: 100,00 €\\n\\s+Geprüft \\(1\\)",
+          "Geprüft \\(3\\): _+\\n\\s+Kunden bis hier: 8\\n +Seite 3 von 3"},
          {"--link", "Auftraege.Kunde=Kunden.Nr"}},
     };
     for (const auto& c : cases) {
@@ -109,8 +114,8 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
             EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
                 << c.layout << ": " << pattern << " in\n"
                 << text.toStdString();
-        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages))) << c.layout << ": "
-                                                                                       << pdfInfo(out).toStdString();
+        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages)))
+            << c.layout << ": " << pdfInfo(out).toStdString();
     }
 }
 
@@ -138,7 +143,8 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
          1,
          "--link Kunden\\.NR=Fehlt\\.NR: no --table is named Fehlt"},
         {"link over a field the table lacks",
-         {liste, "OUT", "--table", table, "--table", QString(table).replace("Kunden=", "Zwei="), "--link", "Zwei.NR=Kunden.PLZ"},
+         {liste, "OUT", "--table", table, "--table", QString(table).replace("Kunden=", "Zwei="), "--link",
+          "Zwei.NR=Kunden.PLZ"},
          1,
          "--link Zwei\\.NR=Kunden\\.PLZ: the table Kunden has no field 'PLZ'"},
         {"links in a circle",
@@ -178,6 +184,9 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
          "stopped: the run took longer than 1 s \\(--timeout\\)"},
         {"endless script, SIGTERM", {exportFixture("endlos.fr3"), "OUT"}, 143, "stopped by SIGTERM", 1000},
     };
+    // Wrong arguments give one line and the usage, as --help prints it.
+    const qsizetype usageLines = runExport({QStringLiteral("--help")}).out.trimmed().count(u'\n') + 1;
+    ASSERT_GE(usageLines, 2);
     for (const FailureCase& c : cases) {
         QTemporaryDir dir;
         QStringList arguments;
@@ -188,7 +197,7 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errLines.join(u'\n').toStdString();
         ASSERT_FALSE(run.errLines.isEmpty()) << c.name;
         // One line, or for wrong arguments one line and the usage.
-        EXPECT_EQ(run.errLines.size(), c.status == 2 ? 5 : 1)
+        EXPECT_EQ(run.errLines.size(), c.status == 2 ? 1 + usageLines : 1)
             << c.name << ": " << run.errLines.join(u'\n').toStdString();
         const QString pattern =
             QStringLiteral("formwerk-export: ") + QString(c.line).replace(QLatin1String("DIR"), dir.path());

@@ -85,15 +85,24 @@ BandRender::MemoState& BandRender::memoState(MemoView& memo, Band& band)
 
 QString BandRender::memoText(MemoView& memo, MemoState& state, const ViewStyle& style)
 {
-    Q_UNUSED(memo);
     const CompiledFormat& format = m_context.formats->get(style.format);
+    QString text;
     if (state.parts.size() == 1) {
         const auto& [literal, expression] = state.parts.front();
-        return expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+        text = expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+    } else {
+        for (const auto& [literal, expression] : state.parts)
+            text += expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
     }
-    QString text;
-    for (const auto& [literal, expression] : state.parts)
-        text += expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+    // Measuring and drawing a text of hundreds of millions of characters
+    // would take gigabytes; no page shows more than a fraction of the limit.
+    const int limit = m_context.maxMemoText;
+    if (limit > 0 && text.size() > limit) {
+        if (m_context.warn)
+            m_context.warn(
+                QStringLiteral("%1: a text longer than %2 characters is cut there").arg(memo.name()).arg(limit));
+        text.truncate(limit);
+    }
     return text;
 }
 

@@ -55,6 +55,9 @@ public:
         std::function<void(Component& object, const char* event)> fire;
         // The dataset bound to a memo's DataSet/DataSetName (for DataField); nullptr when none.
         std::function<const Dataset*(const Component& object)> datasetOf;
+        std::function<void(const QString&)> warn;
+        // Characters of a memo's text as printed; a longer text is cut with a warning.
+        int maxMemoText = 1000000;
     };
 
     explicit BandRender(Context context) : m_context(std::move(context)) {}

@@ -14,6 +14,9 @@ void ReportRunner::prepare(PreparedReport& out, const RunOptions& options)
 {
     m_warnings.clear();
     out.clear();
+    // The operator's limit wins over the layout's (a MaxMemSize of 9e18 keeps every page).
+    if (const qint64 budget = options.limits.memoryBytes; budget > 0)
+        out.setMemoryLimit(std::min(out.memoryLimit(), budget / 4));
     out.title = m_report.reportOptions()->name();
     out.author = m_report.author();
     engine::Run run(m_report, m_datasets, options, out, m_warnings);

@@ -38,10 +38,10 @@ class DatasetRegistry;
 class PreparedReport;
 class Report;
 
-// The run was stopped by RunOptions::cancelled.
-class RunCancelled : public Error {
+// The run was stopped by RunOptions::cancelled. Script code cannot catch it.
+class RunCancelled : public FatalError {
 public:
-    RunCancelled() : Error(QStringLiteral("the run was cancelled")) {}
+    RunCancelled() : FatalError(QStringLiteral("the run was cancelled")) {}
 };
 
 class ReportRunner {

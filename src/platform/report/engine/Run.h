@@ -10,6 +10,7 @@
 #include "platform/report/engine/BandTree.h"
 #include "platform/report/engine/EngineObject.h"
 #include "platform/report/engine/Expressions.h"
+#include "platform/report/engine/MemoryBudget.h"
 #include "platform/report/engine/RunOptions.h"
 #include "platform/report/engine/ScriptRuntime.h"
 #include "platform/report/engine/TextLayout.h"
@@ -87,7 +88,7 @@ private:
     // Prints a band at the current position; breaks the page first when it
     // does not fit. Returns whether it showed.
     bool printBand(Band& band, bool isDataRow = false);
-    void placeOutput(const BandOutput& output, double y);
+    void placeOutput(const Band& band, const BandOutput& output, double y);
     void placeSplitting(Band& band, BandOutput& output);
     void printFixedBand(Band* band, double y);
     void reprintHeaders();
@@ -109,6 +110,7 @@ private:
     PreparedReport& m_out;
     QStringList& m_warnings;
     QSet<QString> m_warned;
+    MemoryBudget m_memory;
 
     StyleCache m_styles;
     TextLayout m_text;

@@ -50,6 +50,7 @@ void Run::rowDone()
     ++m_rows;
     if ((m_rows & 0xFF) == 0) {
         checkCancelled();
+        m_memory.check(QStringLiteral("data rows (page %1)").arg(m_pageCount));
         if (m_options.progress)
             m_options.progress(RunProgress{m_pageCount, m_rows, m_finalPass});
     }

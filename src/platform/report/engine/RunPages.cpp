@@ -132,6 +132,10 @@ void Run::startPage()
 {
     checkCancelled();
     ReportPage& page = *m_reportPage;
+    const int maxPages = m_options.limits.maxPages;
+    if (maxPages > 0 && m_pageCount >= maxPages)
+        throw LimitReached(QStringLiteral("%1: the report makes more than %2 pages").arg(page.name()).arg(maxPages));
+    m_memory.check(QStringLiteral("page %1").arg(m_pageCount + 1));
     m_page = PreparedPage();
     m_page.paperMm = page.paperSizeMm();
     m_page.landscape = page.orientation() == Orientation::poLandscape;
@@ -344,10 +348,17 @@ void Run::reprintHeaders()
     }
 }
 
-void Run::placeOutput(const BandOutput& output, double y)
+void Run::placeOutput(const Band& band, const BandOutput& output, double y)
 {
     if (output.items.empty())
         return;
+    const qint64 maxItems = m_options.limits.maxItemsPerPage;
+    if (maxItems > 0 && qint64(m_page.items.size() + output.items.size()) > maxItems)
+        throw LimitReached(QStringLiteral("%1: more than %2 items on page %3 (rows that take no room pile up on one "
+                                          "page?)")
+                               .arg(band.name())
+                               .arg(maxItems)
+                               .arg(m_pageCount));
     const float dx = float(m_area.left() + m_xOffset);
     const float dy = float(y);
     const std::uint32_t base = std::uint32_t(m_page.texts.size());
@@ -362,7 +373,6 @@ void Run::placeOutput(const BandOutput& output, double y)
 
 void Run::placeSplitting(Band& band, BandOutput& output)
 {
-    Q_UNUSED(band);
     double remaining = output.height;
     std::vector<DisplayItem> items = std::move(output.items);
     const QString texts = output.texts;
@@ -378,7 +388,7 @@ void Run::placeSplitting(Band& band, BandOutput& output)
             BandOutput rest;
             rest.items = std::move(items);
             rest.texts = texts;
-            placeOutput(rest, m_curY);
+            placeOutput(band, rest, m_curY);
             m_curY += remaining;
             return;
         }
@@ -415,7 +425,7 @@ void Run::placeSplitting(Band& band, BandOutput& output)
                 below.push_back(item);
             }
         }
-        placeOutput(part, m_curY);
+        placeOutput(band, part, m_curY);
         m_curY += cut;
         remaining -= cut;
         items = std::move(below);
@@ -477,7 +487,7 @@ bool Run::printBand(Band& band, bool isDataRow)
         nextColumnOrPage();
     }
     const double top = m_curY;
-    placeOutput(output, top);
+    placeOutput(band, output, top);
     m_curY += height;
     const auto subreports = output.subreports;
     const QString childName = style.child;

@@ -18,7 +18,7 @@ namespace rpt::engine {
 Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, PreparedReport& out,
          QStringList& warnings)
     : m_report(report), m_datasets(datasets), m_options(options), m_out(out), m_warnings(warnings),
-      m_styles(out.resources()), m_text(out.resources())
+      m_memory(options.limits.memoryBytes), m_styles(out.resources()), m_text(out.resources())
 {
     ExpressionCompiler::Context context;
     context.report = &m_report;
@@ -44,6 +44,8 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
     render.formats = &m_formats;
     render.fire = [this](Component& object, const char* event) { fire(object, event); };
     render.datasetOf = [this](const Component& object) { return datasetOf(object); };
+    render.warn = [this](const QString& text) { warn(text); };
+    render.maxMemoText = options.limits.maxMemoText;
     m_render = std::make_unique<BandRender>(std::move(render));
     m_engineObject = std::make_unique<EngineObject>(*this);
     m_variablesObject = std::make_unique<ReportVariablesObject>(m_variables);
@@ -144,6 +146,8 @@ void Run::registerScriptNames()
     // A script that loops for ever is stopped there (ReportRunner turns the
     // interruption into RunCancelled).
     m_script.interpreter().setInterruptCheck(m_options.cancelled);
+    m_script.interpreter().setMemoryCheck(
+        [this](qint64 more) { m_memory.check(QStringLiteral("script values"), more); });
     m_script.addObject(QStringLiteral("Report"), &m_report);
     m_script.addObject(QStringLiteral("Engine"), m_engineObject.get());
     for (Component* object : m_report.allObjects()) {

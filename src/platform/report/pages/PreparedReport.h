@@ -48,6 +48,8 @@ public:
     QString author;
 
     qint64 memoryLimit() const { return m_memoryLimit; }
+    // A new limit; applies from the next append() or replace().
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
     // Bytes of the pages held in memory now.
     qint64 bytesInMemory() const;
     // Pages in the spill file now.
