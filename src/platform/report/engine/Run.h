@@ -70,6 +70,7 @@ private:
     void setUpVariables();
     void compileExpressions();
     bool usesTotalPages() const;
+    void checkChildChains() const;
     const Band* bandByName(const QString& name) const;
     const Dataset* datasetOf(const Component& object) const;
     void fire(Component& object, const char* event);
@@ -81,6 +82,8 @@ private:
 
     // ---- pages (RunPages.cpp)
     void startPage();
+    void setPaper(const ReportPage& page);
+    [[noreturn]] void throwNoRoom(const ReportPage& page, const char* dimension) const;
     void finishPage(bool last);
     void startColumn();
     void finishColumn();
@@ -157,7 +160,17 @@ private:
     int m_columns = 1;
     double m_columnWidth = 0;
     double m_columnTop = 0;
-    bool m_inPageFrame = false;          // printing a page header or footer: no breaks
+    bool m_inPageFrame = false;  // printing a page header or footer: no breaks
+    // The page being started or finished (its events, headers, footers,
+    // reprinted headers): a break asked for meanwhile would start the same
+    // page again and again, so it is an error.
+    const Component* m_transition = nullptr;
+    // Bands being printed, outermost first (events print bands inside bands).
+    std::vector<const Band*> m_printing;
+    static constexpr size_t kMaxBandNesting = 64;
+    void refuseBreakInTransition() const;
+    void breakForBand(const Band& band);
+    void splitBreak(const Band& band);
     std::vector<DataNode*> m_openNodes;  // data bands being walked, outermost first
     bool m_titlePending = false;
     bool m_firstPageOfReportPage = false;

@@ -7,6 +7,7 @@
 #include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace rpt::engine {
@@ -128,16 +129,112 @@ void Run::runReportPage(ReportPage& page, bool first)
         printBand(*m_bands->summary);
 }
 
+namespace {
+
+// Marks the page as being started or finished for as long as it lives.
+class Transition {
+public:
+    Transition(const Component*& slot, const Component& page) : m_slot(slot), m_saved(slot) { m_slot = &page; }
+    ~Transition() { m_slot = m_saved; }
+    Transition(const Transition&) = delete;
+    Transition& operator=(const Transition&) = delete;
+
+private:
+    const Component*& m_slot;
+    const Component* m_saved;
+};
+
+}  // namespace
+
+void Run::refuseBreakInTransition() const
+{
+    if (!m_transition)
+        return;
+    const Component* asking = m_printing.empty() ? m_transition : m_printing.back();
+    throw FatalError(
+        QStringLiteral("%1: a page break asked for while a page is being started or finished").arg(asking->name()));
+}
+
+// A band that does not fit where it is goes to the next column or page;
+// while a page is being started (a reprinted header), the next page would
+// start the same way, so the band can never be placed.
+void Run::breakForBand(const Band& band)
+{
+    if (m_transition)
+        throw FatalError(
+            QStringLiteral("%1: does not fit on a page with the bands printed on every page (%2 of %3 pixels left)")
+                .arg(band.name())
+                .arg(std::max(0.0, m_bottomLimit - m_curY), 0, 'f', 0)
+                .arg(m_bottomLimit - m_area.top(), 0, 'f', 0));
+    nextColumnOrPage();
+}
+
+void Run::throwNoRoom(const ReportPage& page, const char* dimension) const
+{
+    throw Error(QStringLiteral("%1: the page leaves no room for bands (%2 x %3 mm of paper; margins, title, page "
+                               "header and footers take all of its %4)")
+                    .arg(page.name())
+                    .arg(page.paperWidth(), 0, 'f', 1)
+                    .arg(page.paperHeight(), 0, 'f', 1)
+                    .arg(QLatin1String(dimension)));
+}
+
+// The paper as printed, and the area within its margins. Paper larger than
+// a PDF page may be (200 inches a side) is printed on the largest one, as
+// readers refuse bigger pages; paper without width leaves no room.
+void Run::setPaper(const ReportPage& page)
+{
+    constexpr double kLargestMm = 5080;
+    const QSizeF paper = page.paperSizeMm();
+    m_page.paperMm = QSizeF(std::clamp(paper.width(), 0.0, kLargestMm), std::clamp(paper.height(), 0.0, kLargestMm));
+    if (!(paper.width() <= kLargestMm && paper.height() <= kLargestMm))
+        warn(QStringLiteral("%1: paper of %2 x %3 mm is larger than a page can be; printed on %4 x %5 mm")
+                 .arg(page.name())
+                 .arg(paper.width(), 0, 'g', 6)
+                 .arg(paper.height(), 0, 'g', 6)
+                 .arg(m_page.paperMm.width(), 0, 'f', 0)
+                 .arg(m_page.paperMm.height(), 0, 'f', 0));
+    const QRectF sheet = units::scaled(QRectF(QPointF(0, 0), m_page.paperMm), units::kPixelsPerMm);
+    // Not QRectF::intersected: it would turn margins wider than the paper
+    // (a rectangle of negative size) into room.
+    const QRectF printable = page.printableRectPx();
+    m_area = QRectF(QPointF(std::max(printable.left(), 0.0), std::max(printable.top(), 0.0)),
+                    QPointF(std::min(printable.right(), sheet.right()), std::min(printable.bottom(), sheet.bottom())));
+    if (!(m_area.width() >= 1.0))
+        throwNoRoom(page, "width");
+}
+
+// Each part of a split band goes on a new column or page; the page limit
+// ends a band that would split for ever. A band shown by an event while
+// another is being made cannot break the page (the break waits for that
+// band), so it cannot be split either.
+void Run::splitBreak(const Band& band)
+{
+    const int page = m_pageCount;
+    const int column = m_column;
+    breakForBand(band);
+    if (m_pageCount == page && m_column == column)
+        throw FatalError(QStringLiteral("%1: taller than the room left, and the page cannot break while %2 is "
+                                        "being made (Engine.ShowBand from an object's event)")
+                             .arg(band.name(), m_printing.size() > 1 ? m_printing[m_printing.size() - 2]->name()
+                                                                     : QStringLiteral("another band")));
+}
+
 void Run::startPage()
 {
     checkCancelled();
     ReportPage& page = *m_reportPage;
     const int maxPages = m_options.limits.maxPages;
     if (maxPages > 0 && m_pageCount >= maxPages)
-        throw LimitReached(QStringLiteral("%1: the report makes more than %2 pages").arg(page.name()).arg(maxPages));
+        throw LimitReached(QStringLiteral("%1: the report makes more than %2 pages%3")
+                               .arg(page.name())
+                               .arg(maxPages)
+                               .arg(m_printing.empty()
+                                        ? QString()
+                                        : QStringLiteral(" (while printing %1)").arg(m_printing.back()->name())));
     m_memory.check(QStringLiteral("page %1").arg(m_pageCount + 1));
     m_page = PreparedPage();
-    m_page.paperMm = page.paperSizeMm();
+    setPaper(page);
     m_page.landscape = page.orientation() == Orientation::poLandscape;
     m_page.paperSize = page.paperSize();
     ++m_pageCount;
@@ -151,7 +248,6 @@ void Run::startPage()
     else
         m_system.totalPagesNumbered = m_system.totalPages;
     m_pageOpen = true;
-    m_area = page.printableRectPx();
     m_curY = m_area.top();
     m_xOffset = 0;
     m_bandWidth = m_area.width();
@@ -160,37 +256,51 @@ void Run::startPage()
         m_bottomLimit -= m_styles.band(*m_bands->pageFooter).height;
     if (m_bands->columnFooter)
         m_bottomLimit -= m_styles.band(*m_bands->columnFooter).height;
+    if (m_bottomLimit - m_curY < 1.0)
+        throwNoRoom(page, "height");
     m_render->newPage();
-    fire(page, "OnBeforePrint");
-
-    const bool firstPage = m_firstPageOfReportPage;
-    m_firstPageOfReportPage = false;
-    if (firstPage && m_titlePending && page.titleBeforeHeader()) {
-        m_titlePending = false;
-        m_inPageFrame = true;
-        printBand(*m_bands->title);
-        m_inPageFrame = false;
+    {
+        Transition starting(m_transition, page);
+        fire(page, "OnBeforePrint");
     }
-    if (Band* header = m_bands->pageHeader)
-        if (!firstPage || m_styles.band(*header).printOnFirstPage) {
-            m_inPageFrame = true;
-            printBand(*header);
-            m_inPageFrame = false;
-        }
+
     m_columns = std::max(1, page.columns());
     m_columnWidth = m_columns > 1 ? units::mmToPx(page.columnWidth()) : m_area.width();
     if (m_columns > 1 && m_columnWidth <= 0)
         m_columnWidth = m_area.width() / m_columns;
     m_column = 0;
     m_columnTop = m_curY;
+
+    const bool firstPage = m_firstPageOfReportPage;
+    m_firstPageOfReportPage = false;
+    if (firstPage && m_titlePending && page.titleBeforeHeader()) {
+        // The title is printed once, above the page header. It is an
+        // ordinary band: taller than the page it splits, and its event may
+        // break the page; the pages it goes on to started themselves.
+        m_titlePending = false;
+        const int pages = m_pageCount;
+        printBand(*m_bands->title);
+        if (m_pageCount != pages)
+            return;
+        if (m_bottomLimit - m_curY < 1.0) {
+            // The title fills the page: the header heads the next one.
+            finishPage(false);
+            startPage();
+            return;
+        }
+    }
+    Transition starting(m_transition, page);
+    if (Band* header = m_bands->pageHeader)
+        if (!firstPage || m_styles.band(*header).printOnFirstPage) {
+            m_inPageFrame = true;
+            printBand(*header);
+            m_inPageFrame = false;
+        }
+    m_columnTop = m_curY;
     // A page whose margins, header and footers leave no room would start
     // page after page without ever printing a band.
     if (m_bottomLimit - m_curY < 1.0)
-        throw Error(QStringLiteral("%1: the page leaves no room for bands (%2 x %3 mm of paper; margins, title, page "
-                                   "header and footers take all of its height)")
-                        .arg(page.name())
-                        .arg(m_page.paperMm.width(), 0, 'f', 1)
-                        .arg(m_page.paperMm.height(), 0, 'f', 1));
+        throwNoRoom(page, "height");
     startColumn();
     reprintHeaders();
 }
@@ -235,6 +345,7 @@ void Run::printFixedBand(Band* band, double y)
 
 void Run::finishPage(bool last)
 {
+    Transition finishing(m_transition, *m_reportPage);
     finishColumn();
     m_xOffset = 0;
     m_bandWidth = m_area.width();
@@ -256,6 +367,7 @@ void Run::finishPage(bool last)
 
 bool Run::nextColumnOrPage()
 {
+    refuseBreakInTransition();
     if (m_columns > 1 && m_column < m_columns - 1) {
         finishColumn();
         ++m_column;
@@ -287,6 +399,7 @@ void Run::newPage()
         startPage();
         return;
     }
+    refuseBreakInTransition();
     // What a keep scope printed on this page moves to the next one.
     std::vector<DisplayItem> moved;
     QString movedTexts;
@@ -376,7 +489,7 @@ void Run::placeSplitting(Band& band, BandOutput& output)
     double remaining = output.height;
     std::vector<DisplayItem> items = std::move(output.items);
     const QString texts = output.texts;
-    for (int guard = 0; remaining > 0.01 && guard < 10000; ++guard) {
+    while (remaining > 0.01) {
         const double available = m_bottomLimit - m_curY;
         if (items.empty()) {
             // Nothing is left to print: the band's empty rest ends here
@@ -399,7 +512,7 @@ void Run::placeSplitting(Band& band, BandOutput& output)
                 cut = std::min<double>(cut, item.y);
         const bool pageEmpty = m_curY <= m_columnTop + 0.5;
         if (cut <= 0.5 && !pageEmpty) {
-            nextColumnOrPage();
+            splitBreak(band);
             continue;
         }
         if (cut <= 0.5)
@@ -429,15 +542,26 @@ void Run::placeSplitting(Band& band, BandOutput& output)
         m_curY += cut;
         remaining -= cut;
         items = std::move(below);
-        nextColumnOrPage();
+        splitBreak(band);
     }
 }
 
 bool Run::printBand(Band& band, bool isDataRow)
 {
     checkCancelled();
+    // Events print bands inside bands (Engine.ShowBand), bands their
+    // children, breaks the page's headers: a layout that does so without
+    // end stops here rather than at the end of the stack.
+    if (m_printing.size() >= kMaxBandNesting)
+        throw FatalError(QStringLiteral("%1: bands printed inside one another more than %2 deep (an event's "
+                                        "Engine.ShowBand or a page break that prints the band again?)")
+                             .arg(band.name())
+                             .arg(kMaxBandNesting));
+    m_printing.push_back(&band);
+    const auto printed = qScopeGuard([this] { m_printing.pop_back(); });
     const BandStyle& style = m_styles.band(band);
-    if (style.startNewPage && !m_inPageFrame && m_curY > m_columnTop + 0.5)
+    // A header reprinted on a new page is at the top of one already.
+    if (style.startNewPage && !m_inPageFrame && !m_transition && m_curY > m_columnTop + 0.5)
         nextColumnOrPage();
     if (size_t(m_outputDepth) >= m_outputs.size())
         m_outputs.push_back(std::make_unique<BandOutput>());
@@ -475,16 +599,14 @@ bool Run::printBand(Band& band, bool isDataRow)
     if (!m_inPageFrame && m_curY + height > m_bottomLimit + 0.01) {
         const double pageRoom = m_bottomLimit - m_columnTop;
         if (style.allowSplit || height > pageRoom) {
-            const double top = m_curY;
             placeSplitting(band, output);
-            Q_UNUSED(top);
             m_render->afterPrint(band, output);
             if (isDataRow)
                 m_aggregates.rowPrinted(band, true);
             m_aggregates.bandPrinted(band);
             return true;
         }
-        nextColumnOrPage();
+        breakForBand(band);
     }
     const double top = m_curY;
     placeOutput(band, output, top);

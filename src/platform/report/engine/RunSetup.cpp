@@ -302,6 +302,7 @@ void Run::setUp()
                      .arg(skipped->name(), QString::fromLatin1(skipped->elementName())));
 
     registerScriptNames();
+    checkChildChains();
     for (const ReportVariable& v : reportVariables(m_report))
         if (!v.name.trimmed().isEmpty() && !v.name.startsWith(u' '))
             m_variables.add(v.name);
@@ -319,6 +320,32 @@ void Run::setUp()
         for (const auto& [event, procedure] : object->eventHandlers())
             if (!procedure.trimmed().isEmpty() && m_script.hasProcedure(procedure.trimmed()))
                 m_handlers[object].insert(event, procedure.trimmed());
+}
+
+// A band prints its child after itself, the child its own child, and so on:
+// a chain that comes back to a band would print for ever.
+void Run::checkChildChains() const
+{
+    QSet<const Band*> cleared;  // bands whose chains end
+    for (Component* object : m_report.allObjects()) {
+        const auto* start = qobject_cast<const Band*>(object);
+        if (!start)
+            continue;
+        std::vector<const Band*> chain;
+        for (const Band* band = start; band && !cleared.contains(band); band = bandByName(band->child())) {
+            const auto loop = std::find(chain.begin(), chain.end(), band);
+            if (loop != chain.end()) {
+                QStringList names;
+                for (auto it = loop; it != chain.end(); ++it)
+                    names << (*it)->name();
+                throw FatalError(QStringLiteral("%1: the chain of child bands returns to itself (%2 → %3)")
+                                     .arg(chain.back()->name(), names.join(QStringLiteral(" → ")), band->name()));
+            }
+            chain.push_back(band);
+        }
+        for (const Band* band : chain)
+            cleared.insert(band);
+    }
 }
 
 QVariant ReportVariablesObject::Item(const QString& name) const

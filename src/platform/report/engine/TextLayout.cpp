@@ -2,6 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 
 namespace rpt::engine {
@@ -65,6 +68,33 @@ int trimmedLength(QStringView text, int start, int length)
     return length;
 }
 
+// Qt's line breaker looks for the end of the word at every line it makes,
+// so a word of a million characters (a script's StringOfChar, data without
+// blanks) takes time by the square of its length. Such a word is broken
+// anywhere anyway (it is wider than any line); an invisible break
+// opportunity every few hundred characters keeps the cost linear.
+constexpr int kLongWord = 256;
+constexpr QChar kZeroWidthSpace = QChar(0x200B);
+
+QString withBreaksInLongWords(QStringView paragraph)
+{
+    QString result;
+    int run = 0;
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        const QChar c = paragraph[i];
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongWord && !c.isLowSurrogate()) {
+            if (result.isEmpty())
+                result = paragraph.left(i).toString();
+            result.append(kZeroWidthSpace);
+            run = 1;
+        }
+        if (!result.isEmpty())
+            result.append(c);
+    }
+    return result.isEmpty() ? paragraph.toString() : result;
+}
+
 }  // namespace
 
 void TextLayout::breakParagraph(const FontMetrics& metrics, QStringView paragraph, int offset, double width, bool wrap,
@@ -95,31 +125,40 @@ void TextLayout::breakParagraph(const FontMetrics& metrics, QStringView paragrap
 
 const LaidOutText& TextLayout::layout(int fontIndex, const QString& text, double width, bool wordWrap, bool wordBreak)
 {
-    Key key{fontIndex, int(width * 64), (wordWrap ? 1 : 0) | (wordBreak ? 2 : 0), text};
+    // Widths are kept in 1/64 px; AutoWidth asks for "no limit" (1e9) and
+    // broken layouts for anything, so the key is clamped to what an int holds.
+    const double keyWidth = std::isfinite(width) ? std::clamp(width * 64, 0.0, double(INT_MAX)) : double(INT_MAX);
+    Key key{fontIndex, int(keyWidth), (wordWrap ? 1 : 0) | (wordBreak ? 2 : 0), text};
     auto it = m_layouts.constFind(key);
     if (it != m_layouts.constEnd())
         return it.value();
     if (m_layouts.size() >= kCacheLimit)
         m_layouts.clear();
+    QString source = text;
+    source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    source.replace(u'\r', u'\n');
     LaidOutText out;
-    out.text = text;
-    out.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.text.replace(u'\r', u'\n');
+    out.text.reserve(source.size());
     const FontMetrics& metrics = font(fontIndex);
-    int start = 0;
+    qsizetype start = 0;
     for (;;) {
-        int end = int(out.text.indexOf(u'\n', start));
-        const QStringView paragraph = QStringView(out.text).mid(start, (end < 0 ? out.text.size() : end) - start);
+        const qsizetype end = source.indexOf(u'\n', start);
+        const QStringView paragraph = QStringView(source).mid(start, (end < 0 ? source.size() : end) - start);
+        const int offset = int(out.text.size());
         // A one-line paragraph that fits needs no line breaking.
         const double natural = textWidth(fontIndex, paragraph.toString());
         if (!wordWrap || natural <= width) {
-            const int length = trimmedLength(out.text, start, int(paragraph.size()));
-            out.lines.push_back({start, length, float(natural), true});
+            out.text.append(paragraph);
+            const int length = trimmedLength(out.text, offset, int(paragraph.size()));
+            out.lines.push_back({offset, length, float(natural), true});
         } else {
-            breakParagraph(metrics, paragraph, start, width / metrics.scale, wordWrap, wordBreak, out);
+            const QString broken = withBreaksInLongWords(paragraph);
+            out.text.append(broken);
+            breakParagraph(metrics, broken, offset, width / metrics.scale, wordWrap, wordBreak, out);
         }
         if (end < 0)
             break;
+        out.text.append(u'\n');
         start = end + 1;
     }
     return m_layouts.insert(key, std::move(out)).value();

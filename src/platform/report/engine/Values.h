@@ -32,13 +32,19 @@ struct SystemValues {
     const ps::Value* find(const QString& name) const;
 };
 
+class Variables;
+
 // A report variable: a value set by the host or by a script, or the
 // expression of the layout's variable list, evaluated at every read.
 struct Variable {
     QString name;
     ps::Value value;
     std::function<ps::Value()> expression;  // empty: value holds it
-    ps::Value read() const { return expression ? expression() : value; }
+    Variables* owner = nullptr;
+    // Throws rpt::FatalError when the expression reads the variable again,
+    // directly or through others ("report variable X: its expression refers
+    // to itself (X → Y → X)"), instead of recursing without end.
+    ps::Value read();
 };
 
 class Variables {
@@ -48,8 +54,10 @@ public:
     const std::vector<std::unique_ptr<Variable>>& all() const { return m_all; }
 
 private:
+    friend struct Variable;
     std::vector<std::unique_ptr<Variable>> m_all;
-    QHash<QString, Variable*> m_byName;  // lower-case
+    QHash<QString, Variable*> m_byName;      // lower-case
+    std::vector<const Variable*> m_reading;  // expressions being evaluated, outermost first
 };
 
 }  // namespace rpt::engine

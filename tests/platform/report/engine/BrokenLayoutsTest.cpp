@@ -34,8 +34,9 @@ QByteArray title(const QByteArray& bandAttributes = " Height=\"20\"", const QByt
 
 QByteArray subreport(const char* name, const char* target)
 {
-    return QByteArray("<TfrxReportSummary Name=\"S") + name + "\" Top=\"40\" Height=\"20\" Width=\"718\"><TfrxSubreport Name=\"" +
-           name + "\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Page=\"" + target + "\"/></TfrxReportSummary>";
+    return QByteArray("<TfrxReportSummary Name=\"S") + name +
+           "\" Top=\"40\" Height=\"20\" Width=\"718\"><TfrxSubreport Name=\"" + name +
+           "\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Page=\"" + target + "\"/></TfrxReportSummary>";
 }
 
 TEST(BrokenLayouts, EndWithOneMessageNamingTheCause)
@@ -46,17 +47,24 @@ TEST(BrokenLayouts, EndWithOneMessageNamingTheCause)
         QByteArray script;
         const char* error;  // the whole message, a regular expression
     } cases[] = {
-        {"a sub-report printing its own page", page("P1", title()) + page("P2", subreport("Sub2", "P2")), {},
+        {"a sub-report printing its own page",
+         page("P1", title()) + page("P2", subreport("Sub2", "P2")),
+         {},
          "Sub2: the sub-report prints the page \"P2\", which contains it"},
-        {"sub-reports printing each other", page("P1", title() + subreport("Sub1", "P2")) +
-                                                page("P2", subreport("Sub2", "P3")) + page("P3", subreport("Sub3", "P2")),
-         {}, "Sub[23]: the sub-report prints the page \"P[23]\", which contains it"},
-        {"margins taller than the paper", page("P1", title(), 200), {},
+        {"sub-reports printing each other",
+         page("P1", title() + subreport("Sub1", "P2")) + page("P2", subreport("Sub2", "P3")) +
+             page("P3", subreport("Sub3", "P2")),
+         {},
+         "Sub[23]: the sub-report prints the page \"P[23]\", which contains it"},
+        {"margins taller than the paper",
+         page("P1", title(), 200),
+         {},
          "P1: the page leaves no room for bands \\(210\\.0 x 297\\.0 mm of paper; .*\\)"},
-        {"an event that shows its own band for ever", page("P1", title(" Height=\"20\" OnBeforePrint=\"TOnBeforePrint\"")),
+        {"an event that shows its own band for ever",
+         page("P1", title(" Height=\"20\" OnBeforePrint=\"TOnBeforePrint\"")),
          "procedure TOnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  Engine.ShowBand(T);&#13;&#10;"
          "end;&#13;&#10;begin&#13;&#10;end.",
-         "T: OnBeforePrint: (line 3, column 3: )?Stack overflow"},
+         "T: bands printed inside one another more than 64 deep \\(.*\\)"},
     };
     for (const auto& c : cases) {
         auto result = c.script.isEmpty() ? run(layout(c.pages), {}) : run(layout(c.pages, c.script), {});
@@ -102,9 +110,9 @@ TEST(BrokenLayouts, MemosStretchOnlyInStretchedBands)
   <TfrxMemoView Name="M" Left="0" Top="0" Width="300" Height="18" StretchMode="smActualHeight" Text="eins&#13;&#10;zwei&#13;&#10;drei"/>
 </TfrxMasterData>)";
     for (const bool stretched : {false, true}) {
-        const QByteArray xml = layout(page("P1", QString::fromUtf8(bands)
-                                                     .arg(stretched ? QStringLiteral(" Stretched=\"True\"") : QString())
-                                                     .toUtf8()));
+        const QByteArray xml = layout(
+            page("P1",
+                 QString::fromUtf8(bands).arg(stretched ? QStringLiteral(" Stretched=\"True\"") : QString()).toUtf8()));
         auto result = run(xml, {});
         ASSERT_EQ(result->error, QString());
         const rpt::PreparedPage& p = result->pages.page(0);
