@@ -24,7 +24,7 @@ bool less(const ps::Value& a, const ps::Value& b)
 
 }  // namespace
 
-void Aggregate::add()
+void Aggregate::add(const std::function<void(const QString&)>& warn)
 {
     ++count;
     if (kind == AggregateKind::Count) {
@@ -45,6 +45,18 @@ void Aggregate::add()
             d = v.toDouble();
         } catch (const std::exception&) {
             d = 0;
+            if (!warned && warn) {
+                warned = true;
+                QString shown;
+                try {
+                    shown = v.toString().left(40);
+                } catch (const std::exception&) {
+                    shown = ps::Value::typeName(v.type());
+                }
+                warn(
+                    QStringLiteral("%1: %2 counts a value that is no number (\"%3\") as 0")
+                        .arg(where, kind == AggregateKind::Sum ? QStringLiteral("SUM") : QStringLiteral("AVG"), shown));
+            }
         }
         sum += d;
         integral = integral && v.isInt();
@@ -76,7 +88,7 @@ void Aggregates::rowPrinted(const Band& dataBand, bool visible)
 {
     for (const auto& a : m_all)
         if (a->dataBand == &dataBand && (visible || a->countInvisible))
-            a->add();
+            a->add(m_warn);
 }
 
 void Aggregates::bandPrinted(const Band& band)

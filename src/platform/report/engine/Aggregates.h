@@ -31,6 +31,8 @@ struct Aggregate {
     const Band* printedIn = nullptr;
     bool countInvisible = false;
     bool running = false;
+    QString where;        // the object and attribute of the expression, for warnings
+    bool warned = false;  // of a value SUM or AVG could not count
 
     ps::Value value{0};  // the result so far, read by expressions
     qint64 count = 0;
@@ -39,7 +41,9 @@ struct Aggregate {
     ps::Value extreme;     // MIN and MAX
 
     void reset();
-    void add();
+    // One row more; a value SUM or AVG cannot take as a number counts as 0
+    // and is named once through warn.
+    void add(const std::function<void(const QString&)>& warn);
 };
 
 // One aggregate call found in an expression text.
@@ -66,9 +70,11 @@ public:
     void bandPrinted(const Band& band);
     void resetAll();
     bool isEmpty() const { return m_all.empty(); }
+    void setWarning(std::function<void(const QString&)> warn) { m_warn = std::move(warn); }
 
 private:
     std::vector<std::unique_ptr<Aggregate>> m_all;
+    std::function<void(const QString&)> m_warn;
 };
 
 }  // namespace rpt::engine

@@ -87,13 +87,17 @@ QString BandRender::memoText(MemoView& memo, MemoState& state, const ViewStyle& 
 {
     const CompiledFormat& format = m_context.formats->get(style.format);
     QString text;
+    bool unconvertible = false;
     if (state.parts.size() == 1) {
         const auto& [literal, expression] = state.parts.front();
-        text = expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+        text = expression ? valueText(expression->eval(), format, style.hideZeros, &unconvertible) : literal;
     } else {
         for (const auto& [literal, expression] : state.parts)
-            text += expression ? valueText(expression->eval(), format, style.hideZeros) : literal;
+            text += expression ? valueText(expression->eval(), format, style.hideZeros, &unconvertible) : literal;
     }
+    if (unconvertible && m_context.warn)
+        m_context.warn(
+            QStringLiteral("%1: a value without a text (an object or an array) prints as nothing").arg(memo.name()));
     // Measuring and drawing a text of hundreds of millions of characters
     // would take gigabytes; no page shows more than a fraction of the limit.
     const int limit = m_context.maxMemoText;

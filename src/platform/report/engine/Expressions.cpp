@@ -175,6 +175,7 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
             call->band.isEmpty() ? m_context.defaultAggregateBand(band) : m_context.bandByName(call->band);
         aggregate->printedIn = band;
         aggregate->countInvisible = call->flags & 1;
+        aggregate->where = where;
         aggregate->running = call->flags & 2;
         if (!call->argument.isEmpty())
             aggregate->argument = compile(call->argument, nullptr, where, band);
@@ -191,7 +192,8 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
     if (hostValues.empty()) {
         // A slot that is only a data reference whose dataset name holds blanks
         // ([Daten Ä."Straße"]); within longer expressions such names need <...>.
-        static const QRegularExpression spacedReference(QStringLiteral(R"re(^([^"<>\[\]()+\-*/=,;:']+)\."([^"]+)"$)re"));
+        static const QRegularExpression spacedReference(
+            QStringLiteral(R"re(^([^"<>\[\]()+\-*/=,;:']+)\."([^"]+)"$)re"));
         const QRegularExpressionMatch match = spacedReference.match(trimmed);
         if (match.hasMatch() && match.captured(1).trimmed().contains(u' ') && dataset(match.captured(1).trimmed()))
             return reference(trimmed, true, match.captured(1).trimmed(), match.captured(2), where);

@@ -9,8 +9,10 @@ namespace rpt::engine {
 
 namespace {
 
-// Group conditions compare as the values they are: numbers as numbers, the rest as text.
-bool sameValue(const ps::Value& a, const ps::Value& b)
+// Group conditions compare as the values they are: numbers as numbers, the
+// rest as text. Values without a text (objects, arrays) never compare
+// equal; *incomparable says so.
+bool sameValue(const ps::Value& a, const ps::Value& b, bool* incomparable)
 {
     if (a.type() != b.type() && !(a.isNumeric() && b.isNumeric()))
         return false;
@@ -19,6 +21,7 @@ bool sameValue(const ps::Value& a, const ps::Value& b)
             return a.toDouble() == b.toDouble();
         return a.toString() == b.toString();
     } catch (const std::exception&) {
+        *incomparable = true;
         return false;
     }
 }
@@ -135,7 +138,13 @@ void Run::walkData(DataNode& node)
             size_t changed = node.groups.size();
             for (size_t i = 0; i < node.groups.size(); ++i) {
                 GroupNode& g = node.groups[i];
-                if (!g.open || !sameValue(g.condition ? g.condition->eval() : ps::Value(), g.lastValue)) {
+                bool incomparable = false;
+                if (!g.open ||
+                    !sameValue(g.condition ? g.condition->eval() : ps::Value(), g.lastValue, &incomparable)) {
+                    if (incomparable)
+                        warn(QStringLiteral("%1: the condition gives a value that cannot be compared (%2); every row "
+                                            "opens a new group")
+                                 .arg(g.header->name(), ps::Value::typeName(g.lastValue.type())));
                     changed = i;
                     break;
                 }

@@ -36,6 +36,7 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
     context.bandByName = [this](const QString& name) { return bandByName(name); };
     context.warn = [this](const QString& text) { warn(text); };
     m_expressions = std::make_unique<ExpressionCompiler>(std::move(context));
+    m_aggregates.setWarning([this](const QString& text) { warn(text); });
 
     BandRender::Context render;
     render.styles = &m_styles;

@@ -89,7 +89,7 @@ CompiledFormat compileFormat(const DisplayFormat& format)
 
 namespace {
 
-QString plainText(const ps::Value& value)
+QString plainText(const ps::Value& value, bool* unconvertible)
 {
     switch (value.type()) {
     case ps::Type::Empty:
@@ -105,6 +105,8 @@ QString plainText(const ps::Value& value)
         try {
             return value.toString();
         } catch (const std::exception&) {
+            if (unconvertible)
+                *unconvertible = true;
             return QString();
         }
     }
@@ -118,7 +120,7 @@ bool isZero(const ps::Value& value)
 
 }  // namespace
 
-QString valueText(const ps::Value& value, const CompiledFormat& format, bool hideZeros)
+QString valueText(const ps::Value& value, const CompiledFormat& format, bool hideZeros, bool* unconvertible)
 {
     if (hideZeros && isZero(value))
         return QString();
@@ -137,14 +139,14 @@ QString valueText(const ps::Value& value, const CompiledFormat& format, bool hid
     const sys::FormatSettings& use = own ? *own : sys::formatSettings();
     switch (format.kind) {
     case CompiledFormat::Kind::Plain:
-        return plainText(value);
+        return plainText(value, unconvertible);
     case CompiledFormat::Kind::Fixed:
     case CompiledFormat::Kind::Number:
     case CompiledFormat::Kind::Money:
     case CompiledFormat::Kind::General:
     case CompiledFormat::Kind::Pattern: {
         if (!numeric && value.type() != ps::Type::Date)
-            return plainText(value);
+            return plainText(value, unconvertible);
         const double d = value.toDouble();
         switch (format.kind) {
         case CompiledFormat::Kind::Fixed:
@@ -164,15 +166,15 @@ QString valueText(const ps::Value& value, const CompiledFormat& format, bool hid
     }
     case CompiledFormat::Kind::DateTime:
         if (!numeric && value.type() != ps::Type::Date)
-            return plainText(value);
-        return format.pattern.isEmpty() ? plainText(ps::Value::date(value.toDouble()))
+            return plainText(value, unconvertible);
+        return format.pattern.isEmpty() ? plainText(ps::Value::date(value.toDouble()), unconvertible)
                                         : sys::formatDateTime(format.pattern, value.toDouble(), use);
     case CompiledFormat::Kind::Boolean:
         if (value.type() == ps::Type::Bool || numeric)
             return value.toBool() ? format.yes : format.no;
-        return plainText(value);
+        return plainText(value, unconvertible);
     }
-    return plainText(value);
+    return plainText(value, unconvertible);
 }
 
 const CompiledFormat& FormatCache::get(const DisplayFormat& format)

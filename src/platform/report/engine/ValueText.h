@@ -29,8 +29,9 @@ struct CompiledFormat {
 CompiledFormat compileFormat(const DisplayFormat& format);
 
 // The text of a value; formatted with format when it is a number (or date,
-// or Boolean) the format is for.
-QString valueText(const ps::Value& value, const CompiledFormat& format, bool hideZeros);
+// or Boolean) the format is for. A value that has no text (an object, an
+// array) gives the empty text and sets *unconvertible when given.
+QString valueText(const ps::Value& value, const CompiledFormat& format, bool hideZeros, bool* unconvertible = nullptr);
 
 class FormatCache {
 public:

@@ -2,16 +2,27 @@
 
 #include "platform/report/engine/FontMap.h"
 #include "platform/report/model/GraphicViews.h"
+#include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
 
 namespace rpt::engine {
 
-quint64 chainStamp(const Component& object)
+quint64 chainStamp(const Component& object, const Component* styles)
 {
-    quint64 stamp = 0;
+    quint64 stamp = styles ? styles->changeStamp() : 0;
     for (const Component* c = &object; c; c = c->parentComponent())
         stamp = std::max(stamp, c->changeStamp());
     return stamp;
+}
+
+const Component* StyleCache::styleList(const Component& object)
+{
+    if (!m_styleListKnown) {
+        m_styleListKnown = true;
+        const Report* report = object.report();
+        m_styleList = report ? report->listElement("Styles") : nullptr;
+    }
+    return m_styleList;
 }
 
 int StyleCache::font(const FontSpec& spec)
@@ -173,7 +184,7 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
 const ViewStyle& StyleCache::view(const View& view)
 {
     auto it = m_views.find(&view);
-    const quint64 stamp = chainStamp(view);
+    const quint64 stamp = chainStamp(view, styleList(view));
     if (it != m_views.end() && it->second.stamp == stamp)
         return it->second;
     ViewStyle& s = m_views[&view];
@@ -185,7 +196,7 @@ const ViewStyle& StyleCache::view(const View& view)
 const BandStyle& StyleCache::band(const Band& band)
 {
     auto it = m_bands.find(&band);
-    const quint64 stamp = chainStamp(band);
+    const quint64 stamp = chainStamp(band, styleList(band));
     if (it != m_bands.end() && it->second.stamp == stamp)
         return it->second;
     BandStyle& s = m_bands[&band];

@@ -19,8 +19,9 @@
 
 namespace rpt::engine {
 
-// The largest change stamp of an object and its parents up to the report.
-quint64 chainStamp(const Component& object);
+// The largest change stamp of an object and its parents up to the report,
+// and of the report's style list (styles give fonts and frames), if any.
+quint64 chainStamp(const Component& object, const Component* styles = nullptr);
 
 struct FrameStyle {
     int sides = 0;     // FrameSide mask
@@ -107,11 +108,15 @@ public:
 
 private:
     void fillView(const View& view, ViewStyle& style);
+    // The report's Styles element (found once; nullptr when the report has none).
+    const Component* styleList(const Component& object);
 
     ResourceTable& m_resources;
     // Node-based, so a style stays where it is while others are added.
     std::unordered_map<const View*, ViewStyle> m_views;
     std::unordered_map<const Band*, BandStyle> m_bands;
+    const Component* m_styleList = nullptr;
+    bool m_styleListKnown = false;
 };
 
 }  // namespace rpt::engine

@@ -31,6 +31,10 @@ void Component::touch()
 {
     static quint64 counter = 0;  // UI thread only, as the objects are
     m_changeStamp = ++counter;
+    // An item of a list (a style of the report's Styles) changes its list
+    // too, so whoever reads the list sees the change in the list's stamp.
+    for (Component* list = parentComponent(); list && list->isListElement(); list = list->parentComponent())
+        list->m_changeStamp = m_changeStamp;
 }
 
 QString Component::attrText(QByteArrayView name, const QString& fallback) const
@@ -230,7 +234,7 @@ void applyFont(const Component& source, QByteArrayView prefix, FontSpec& font)
     if (const QByteArray* raw = source.attributes().find(key("Name")))
         font.name = attrtext::decode(*raw);
     if (const QByteArray* raw = source.attributes().find(key("Height")))
-        font.height = int(attrtext::parseInteger(*raw).value_or(font.height));
+        font.height = units::clampedFontHeight(double(attrtext::parseInteger(*raw).value_or(font.height)));
     else if (const QByteArray* size = source.attributes().find(key("Size")))
         font.height = units::pointsToFontHeight(attrtext::parseNumber(*size).value_or(font.pointSize()));
     font.color = source.attrColor(key("Color"), font.color);

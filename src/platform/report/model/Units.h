@@ -4,6 +4,7 @@
 // pixels at 96 per inch (-13 is 10 pt). Conversions happen at the edges only.
 
 #include <QRectF>
+#include <algorithm>
 #include <cmath>
 
 namespace rpt::units {
@@ -40,9 +41,16 @@ inline double fontHeightToPoints(int height)
 {
     return std::round(std::abs(height) * kPointsPerInch / kPixelsPerInch);
 }
+// Font heights beyond any paper (a broken file's -2147483648) are cut to
+// this many pixels, so that sizes stay numbers every font engine takes.
+inline constexpr double kMaxFontHeight = 10000;
+inline int clampedFontHeight(double height)
+{
+    return std::isfinite(height) ? static_cast<int>(std::clamp(height, -kMaxFontHeight, kMaxFontHeight)) : -13;
+}
 inline int pointsToFontHeight(double points)
 {
-    return -static_cast<int>(std::lround(points * kPixelsPerInch / kPointsPerInch));
+    return clampedFontHeight(-std::round(points * kPixelsPerInch / kPointsPerInch));
 }
 
 inline QRectF scaled(const QRectF& r, double factor)

@@ -1,0 +1,132 @@
+// Values the engine cannot use are named once instead of vanishing, absurd
+// sizes stay numbers the font and text layout take, and styles read again
+// after they change.
+
+#include "EngineTestSupport.h"
+
+#include "platform/report/engine/ViewStyle.h"
+#include "platform/report/io/ReportReader.h"
+#include "platform/report/model/Views.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+
+QByteArray page(const QByteArray& bands)
+{
+    return "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" "
+           "TopMargin=\"10\" BottomMargin=\"10\">" +
+           bands + "</TfrxReportPage>";
+}
+
+QByteArray memo(const char* name, const QByteArray& text, const QByteArray& extra = {}, int left = 0, int width = 300)
+{
+    return QByteArray("<TfrxMemoView Name=\"") + name + "\" Left=\"" + QByteArray::number(left) +
+           "\" Top=\"0\" Width=\"" + QByteArray::number(width) + "\" Height=\"18\" " + extra + " Text=\"" + text +
+           "\"/>";
+}
+
+QByteArray band(const char* element, const char* name, int top, const QByteArray& content, const QByteArray& extra = {})
+{
+    return QByteArray("<") + element + " Name=\"" + name + "\" Top=\"" + QByteArray::number(top) +
+           "\" Height=\"20\" Width=\"718\" " + extra + ">" + content + "</" + element + ">";
+}
+
+TEST(EngineValues, WhatCannotBeUsedIsNamedOnceAndTheRestPrints)
+{
+    auto data = table({"Gruppe:S", "Betrag:S"}, {{"a", "10"}, {"a", "zehn"}, {"b", "5"}, {"b", "fünf"}});
+    const QByteArray master =
+        band("TfrxMasterData", "Zeilen", 40, memo("Betrag", "[Daten.&#34;Betrag&#34;]"), "DataSetName=\"Daten\"");
+    const struct {
+        const char* name;
+        QByteArray bands;
+        QStringList lines;  // of the first page
+        const char* warning;
+    } cases[] = {
+        {"a sum over texts that are no numbers",
+         master + band("TfrxFooter", "Fuss", 60, memo("Summe", "[SUM(&#60;Daten.&#34;Betrag&#34;&#62;,Zeilen)]")),
+         {"10", "zehn", "5", "fünf", "15"},
+         "Summe: Text: SUM counts a value that is no number \\(\"zehn\"\\) as 0"},
+        {"a group condition without a comparable value",
+         band("TfrxGroupHeader", "Gruppe", 20, memo("G", "Gruppe"), "Condition=\"Betrag\"") + master,
+         {"Gruppe", "10", "Gruppe", "zehn", "Gruppe", "5", "Gruppe", "fünf"},
+         "Gruppe: the condition gives a value that cannot be compared \\(Object\\); every row opens a new group"},
+        {"a slot that gives an object",
+         band("TfrxMasterData", "Zeilen", 40,
+              memo("Betrag", "[Daten.&#34;Betrag&#34;]") + memo("Objekt", "&#60;[Betrag]&#62;", {}, 300),
+              "DataSetName=\"Daten\""),
+         {"10 | <>", "zehn | <>", "5 | <>", "fünf | <>"},
+         "Objekt: a value without a text \\(an object or an array\\) prints as nothing"},
+    };
+    for (const auto& c : cases) {
+        auto result = run(layout(page(c.bands)), {{"Daten", data.get()}});
+        ASSERT_TRUE(result->error.isEmpty()) << c.name << ": " << result->error.toStdString();
+        EXPECT_EQ(pageLines(result->pages.page(0)), c.lines) << c.name;
+        ASSERT_EQ(result->warnings.size(), 1) << c.name << ": " << result->warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(c.warning)))
+                        .match(result->warnings.front())
+                        .hasMatch())
+            << c.name << ": " << result->warnings.front().toStdString();
+    }
+}
+
+TEST(EngineValues, AutoWidthMemosTakeTheWidthOfTheirTextOnOneLine)
+{
+    const QString text = QStringLiteral("Ein Text, der viel breiter ist als sein Kasten im Entwurf");
+    auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0,
+                                       memo("Breit", text.toUtf8(), "AutoWidth=\"True\" Frame.Typ=\"15\"", 0, 20)))),
+                      {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    const rpt::PreparedPage& first = result->pages.page(0);
+    EXPECT_EQ(texts(first), QStringList{text});
+    const rpt::DisplayItem* line = findText(first, text);
+    ASSERT_NE(line, nullptr);
+    const auto frame = std::find_if(first.items.begin(), first.items.end(),
+                                    [](const rpt::DisplayItem& item) { return item.kind == rpt::ItemKind::Rect; });
+    ASSERT_NE(frame, first.items.end());
+    // The frame grows from 20 pixels to the text and its gaps.
+    EXPECT_GE(frame->w, line->w);
+    EXPECT_LT(frame->w, line->w + 10);
+    EXPECT_GT(line->w, 200);
+}
+
+TEST(EngineValues, FontHeightsBeyondAnyPaperAreCut)
+{
+    auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0,
+                                       memo("Riesig", "A", "Font.Height=\"-2147483648\"") +
+                                           memo("Winzig", "B", "Font.Height=\"2147483647\"", 300)))),
+                      {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    const rpt::ResourceTable& resources = result->pages.resources();
+    ASSERT_GT(resources.fontCount(), 0);
+    for (int i = 0; i < resources.fontCount(); ++i) {
+        EXPECT_GT(resources.fontAt(i).pointSize, 0) << i;
+        EXPECT_LE(resources.fontAt(i).pointSize, rpt::units::kMaxFontHeight * 0.75) << i;
+    }
+}
+
+// A style of the report's Styles changed while the report runs (by a
+// script or the host) gives its memos the new font at their next print.
+TEST(EngineStyles, AChangedStyleIsReadAgain)
+{
+    rpt::Report report;
+    rpt::readReport(
+        report,
+        layout(page(band("TfrxReportTitle", "Titel", 0, memo("Betont", "x", "Style=\"Hervor\""))), "begin end.", {})
+            .replace("<TfrxReportPage", "<Styles Name=\"Stil\"><item Name=\"Hervor\" Font.Height=\"-13\"/></Styles>"
+                                        "<TfrxReportPage"),
+        QStringLiteral("stil.fr3"));
+    auto* view = report.findChild<rpt::MemoView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->styleItem(), nullptr);
+    rpt::ResourceTable resources;
+    rpt::engine::StyleCache styles(resources);
+    EXPECT_DOUBLE_EQ(resources.fontAt(styles.view(*view).font).pointSize, 9.75);
+    const_cast<rpt::Component*>(view->styleItem())->setAttrText("Font.Height", QStringLiteral("-32"));
+    EXPECT_DOUBLE_EQ(resources.fontAt(styles.view(*view).font).pointSize, 24);
+}
+
+}  // namespace
