@@ -2,16 +2,29 @@
 // succeed or throw rpt::Error; what loads must save, load again and save to
 // the same text; its lists, expressions and typed properties must be
 // readable without a crash. An inherited layout finds a small parent beside
-// it, so merging is exercised too.
+// it, so merging is exercised too. Then the layout runs as a report over a
+// small table "Daten" (fields Name, Anzahl, Betrag, Datum, Aktiv) under
+// small limits (20 pages, 5000 items a page, 64 MiB, one second), and every
+// page is painted: the run ends with pages or with rpt::Error, never with a
+// crash, a hang or unbounded memory.
 
+#include "platform/dataset/MemTable.h"
+#include "platform/report/data/DatasetRegistry.h"
+#include "platform/report/engine/ReportRunner.h"
 #include "platform/report/expr/PreparedExpressions.h"
 #include "platform/report/io/ReportFile.h"
 #include "platform/report/io/ReportLists.h"
 #include "platform/report/model/GraphicViews.h"
 #include "platform/report/model/PropertyPath.h"
+#include "platform/report/pages/PagePainter.h"
+#include "platform/report/pages/PreparedReport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,7 +74,67 @@ void readEverything(const rpt::Report& report)
     }
 }
 
+std::unique_ptr<ds::MemTable> sampleTable()
+{
+    auto table = std::make_unique<ds::MemTable>();
+    table->FieldDefs().Add(QStringLiteral("Name"), ds::FieldType::String, 40);
+    table->FieldDefs().Add(QStringLiteral("Anzahl"), ds::FieldType::Integer, 0);
+    table->FieldDefs().Add(QStringLiteral("Betrag"), ds::FieldType::Float, 0);
+    table->FieldDefs().Add(QStringLiteral("Datum"), ds::FieldType::Date, 0);
+    table->FieldDefs().Add(QStringLiteral("Aktiv"), ds::FieldType::Boolean, 0);
+    table->Open();
+    const QVariantList rows[] = {{QStringLiteral("Anna Bäcker"), 3, 12.5, QDate(2024, 2, 29), true},
+                                 {QStringLiteral("Zoë"), -1, -0.25, QDate(1899, 12, 30), false},
+                                 {QString(), 0, 1e15, QVariant(), QVariant()}};
+    for (const QVariantList& row : rows) {
+        table->Append();
+        for (int i = 0; i < row.size(); ++i)
+            table->Fields(i)->SetValue(row[i]);
+        table->Post();
+    }
+    return table;
+}
+
+// Runs the report under small limits and paints its pages small.
+void runAndPaint(rpt::Report& report)
+{
+    static const std::unique_ptr<ds::MemTable> table = sampleTable();
+    rpt::DatasetRegistry datasets;
+    datasets.add(QStringLiteral("Daten"), table.get());
+    rpt::RunOptions options;
+    options.limits.maxPages = 20;
+    options.limits.maxItemsPerPage = 5000;
+    options.limits.memoryBytes = qint64(64) << 20;
+    QElapsedTimer clock;
+    clock.start();
+    options.cancelled = [&clock] { return clock.elapsed() > 1000; };
+    options.warning = [](const QString&) {};
+    rpt::PreparedReport pages(qint64(1) << 20);
+    try {
+        rpt::ReportRunner(report, datasets).prepare(pages, options);
+    } catch (const rpt::Error&) {
+    }
+    QImage image(60, 85, QImage::Format_ARGB32_Premultiplied);
+    rpt::PagePainter painter(pages.resources());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(0.075, 0.075);
+        painter.paint(p, pages.page(i));
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Text layout and painting need fonts, which need a GUI application.
+    // Never destroyed: Qt's font cache is gone before static objects are.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(app);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -84,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rpt::readReport(again, saved, layoutPath(), asWritten);
     if (rpt::writeReport(again) != saved)
         abort();
+    runAndPaint(report);
     return 0;
 }

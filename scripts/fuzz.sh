@@ -35,9 +35,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [[ -d "$root/fuzz/corpus/$target" ]] && seeds=("$root/fuzz/corpus/$target")
+  # Layouts need room for a few bands, objects and a script.
+  max_len=512
+  [[ "$target" == fuzz_report ]] && max_len=4096
   echo "== $target: ${seconds}s"
   QT_QPA_PLATFORM=offscreen FORMWERK_UNATTENDED=1 \
-    "$build/bin/$target" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+    "$build/bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2560 \
+    -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "$corpus" "${seeds[@]}" || findings+=("$target")
 done
 if (( ${#findings[@]} )); then
