@@ -10,6 +10,7 @@
 #include "platform/report/model/Report.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace rpt::engine {
 
@@ -155,6 +156,15 @@ ExprPtr ExpressionCompiler::compile(const QString& text, const Component* owner,
     QString where = owner ? owner->name() : QString();
     if (!attribute.isEmpty())
         where += (where.isEmpty() ? QString() : QStringLiteral(": ")) + attribute;
+    // Aggregates inside aggregates compile their arguments one level deeper
+    // each; thousands of levels (SUM(SUM(SUM(...)))) would exhaust the stack.
+    if (m_depth >= kMaxNesting) {
+        m_context.warn(
+            QStringLiteral("%1: aggregates nested more than %2 deep count nothing").arg(where).arg(kMaxNesting));
+        return std::make_shared<ConstantExpr>(ps::Value::null());
+    }
+    ++m_depth;
+    const auto nested = qScopeGuard([this] { --m_depth; });
     ExprPtr compiled = compileUncached(text, where, band);
     m_cache.insert(key, compiled);
     return compiled;
@@ -215,7 +225,9 @@ ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& 
     try {
         return std::make_shared<ScriptExpr>(m_context.script->compileExpression(rest), trimmed, where);
     } catch (const ps::Error& e) {
-        m_context.warn(QStringLiteral("%1: [%2]: %3").arg(where, trimmed, e.text()));
+        // The text as the author wrote it, cut where a line of warning ends.
+        const QString shown = trimmed.size() > 80 ? trimmed.left(80) + QStringLiteral("…") : trimmed;
+        m_context.warn(QStringLiteral("%1: [%2]: %3").arg(where, shown, e.text()));
         return std::make_shared<ConstantExpr>(ps::Value(QStringLiteral("[%1]").arg(trimmed)));
     }
 }

@@ -104,6 +104,8 @@ private:
     Context m_context;
     QHash<QString, ExprPtr> m_cache;  // by text and aggregate band
     int m_hostNames = 0;
+    int m_depth = 0;  // of aggregates being compiled inside one another
+    static constexpr int kMaxNesting = 32;
 };
 
 }  // namespace rpt::engine
