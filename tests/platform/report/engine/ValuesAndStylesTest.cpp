@@ -108,6 +108,45 @@ TEST(EngineValues, FontHeightsBeyondAnyPaperAreCut)
     }
 }
 
+// A title taller than the page, printed above the page header, goes on
+// over the following pages like any band, each headed by the page header.
+TEST(EngineValues, ATitleTallerThanThePageSplits)
+{
+    QByteArray words;
+    for (int i = 1; i <= 150; ++i)
+        words += "Zeile" + QByteArray::number(i) + "&#13;&#10;";
+    auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0,
+                                       memo("Lang", words, "StretchMode=\"smActualHeight\""), "Stretched=\"True\"") +
+                                  band("TfrxPageHeader", "Kopf", 30, memo("K", "Kopf [Page#]")))),
+                      {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    ASSERT_GE(result->pages.pageCount(), 2);
+    QStringList all;
+    for (int i = 0; i < result->pages.pageCount(); ++i)
+        all += texts(result->pages.page(i));
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("Zeile%1").arg(i)), 1) << i;
+    EXPECT_EQ(texts(result->pages.page(0)).front(), QStringLiteral("Zeile1"));
+    EXPECT_EQ(texts(result->pages.page(1)).front(), QStringLiteral("Kopf 2"));
+}
+
+// However much the layout lets its prepared pages keep in memory, the
+// run's memory limit decides when they go to the spill file.
+TEST(EngineValues, TheMemoryLimitBoundsThePagesKeptInMemory)
+{
+    rpt::RunOptions options;
+    options.limits.memoryBytes = 16 << 20;
+    const QByteArray rows =
+        band("TfrxMasterData", "Zeilen", 40, memo("Z", "Zeile [Line#] mit etwas Text"), "RowCount=\"60000\"");
+    auto result =
+        run(layout(page(rows), "begin&#13;&#10;end.", "EngineOptions.MaxMemSize=\"9000000000000000000\""), {}, options);
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    EXPECT_EQ(result->pages.memoryLimit(), 4 << 20);
+    EXPECT_GT(result->pages.pagesSpilled(), 0);
+    EXPECT_LE(result->pages.bytesInMemory(), 4 << 20);
+    EXPECT_EQ(texts(result->pages.page(0)).front(), QStringLiteral("Zeile 1 mit etwas Text"));
+}
+
 // A style of the report's Styles changed while the report runs (by a
 // script or the host) gives its memos the new font at their next print.
 TEST(EngineStyles, AChangedStyleIsReadAgain)
