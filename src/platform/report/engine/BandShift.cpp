@@ -38,7 +38,7 @@ bool overlapHorizontally(const QRectF& above, const QRectF& below)
     return !(above.right() <= below.left() || above.left() >= below.right());
 }
 
-// The whole threshold of "above": a bottom further down than this is not above.
+// An object lies above this one only when its bottom as drawn is no lower than this.
 double aboveLimit(const ShiftObject& object)
 {
     return object.design.top() + 0.5;

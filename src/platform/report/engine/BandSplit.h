@@ -11,8 +11,10 @@
 //   split.takeRest(part);                // the last part
 //
 // Positions are relative to the band's top and, after a cut, to the top of
-// the next part. Cost: O(n log n) over a band's n items in all, plus the
-// pieces of items that cross several cuts (one per part). UI thread only.
+// the next part. Cost: O(n log n) over a band's n items in all, plus per
+// part the pieces carried over its cut (an item crossing several cuts gives
+// one piece a part) and the lines between the cut and the room, looked at
+// again for the next part. UI thread only.
 
 #include "platform/report/engine/BandRender.h"
 
