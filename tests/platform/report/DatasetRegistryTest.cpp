@@ -4,6 +4,8 @@
 #include "platform/report/data/DatasetRegistry.h"
 #include "ReportTestSupport.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/report/data/DatasetBindings.h"
+#include "platform/report/io/ReportLists.h"
 #include "platform/report/model/Bands.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,43 @@ TEST(DatasetRegistry, BandsFindTheirDatasetByUserNameOrComponent)
     master->removeAttribute("DataSetName");  // mapped through the root's PropData
     EXPECT_EQ(registry.forObject(*master, *v3)->dataSet(), customers.get());
     EXPECT_EQ(registry.forObject(*v3->findObject(QStringLiteral("Memo2")), *v3)->dataSet(), customers.get());
+}
+
+// A run resolves each object once and again only after a change: of the
+// object's binding, of the report's list, of what the registry offers.
+TEST(DatasetRegistry, BindingsFollowChangesOfTheObjectTheListAndTheRegistry)
+{
+    auto job = jobTable();
+    auto positions = std::make_unique<ds::MemTable>();
+    auto customers = std::make_unique<ds::MemTable>();
+    auto others = std::make_unique<ds::MemTable>();
+    rpt::DatasetRegistry registry;
+    registry.add(QStringLiteral("FR_BELEGdruck_intern"), job.get());
+    registry.add(QStringLiteral("Positionen"), positions.get());
+    registry.add(QStringLiteral("Kunden"), customers.get());
+
+    auto report = loadFixture(QStringLiteral("v3-oldest.fr3"));
+    auto* band = report->findObject(QStringLiteral("MasterData1"));
+    band->removeAttribute("DataSetName");
+    rpt::DatasetBindings bindings(registry, *report);
+    const auto boundTo = [&]() -> ds::DataSet* {
+        const rpt::Dataset* found = bindings.of(*band);
+        return found ? found->dataSet() : nullptr;
+    };
+    EXPECT_EQ(boundTo(), customers.get());  // through the root's PropData
+    EXPECT_EQ(boundTo(), customers.get());
+    band->setAttrText("DataSet", QStringLiteral("frmMain.frxDBPositionen"));
+    EXPECT_EQ(boundTo(), positions.get());
+    band->setAttrText("DataSetName", QStringLiteral("FR_BELEGdruck_intern"));
+    EXPECT_EQ(boundTo(), job.get());
+    band->removeAttribute("DataSetName");
+    EXPECT_EQ(boundTo(), positions.get());
+    rpt::setReportDatasets(*report, {{QStringLiteral("frmMain.frxDBPositionen"), QStringLiteral("Kunden")}});
+    EXPECT_EQ(boundTo(), customers.get());
+    registry.add(QStringLiteral("Kunden"), others.get());
+    EXPECT_EQ(boundTo(), others.get());
+    registry.remove(QStringLiteral("Kunden"));
+    EXPECT_EQ(boundTo(), nullptr);
 }
 
 TEST(DatasetRegistry, OffersConnectionsByNameAndADefault)

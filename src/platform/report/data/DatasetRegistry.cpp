@@ -8,6 +8,7 @@ namespace rpt {
 void DatasetRegistry::add(const QString& userName, ds::DataSet* dataSet)
 {
     remove(userName);
+    ++m_generation;
     m_datasets.push_back(std::make_unique<Dataset>(userName, dataSet));
     m_byName.insert(userName.toLower(), m_datasets.back().get());
 }
@@ -15,12 +16,14 @@ void DatasetRegistry::add(const QString& userName, ds::DataSet* dataSet)
 void DatasetRegistry::remove(const QString& userName)
 {
     Dataset* existing = m_byName.take(userName.toLower());
+    ++m_generation;
     if (existing)
         std::erase_if(m_datasets, [existing](const auto& d) { return d.get() == existing; });
 }
 
 void DatasetRegistry::clear()
 {
+    ++m_generation;
     m_byName.clear();
     m_datasets.clear();
     m_connectionNames.clear();

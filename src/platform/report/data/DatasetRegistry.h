@@ -36,10 +36,16 @@ public:
     const Dataset* find(const QString& userName) const;
     // The user names in the order they were offered.
     QStringList names() const;
+    // Grows with every add, remove and clear: a cache of looked-up datasets
+    // (DatasetBindings) is stale when it changed. O(1).
+    quint64 generation() const { return m_generation; }
 
     // The dataset an object (a data band, a view bound to a field) runs over:
     // its DataSetName, else its DataSet mapped through the report's dataset
     // list. nullptr when none is offered (the object then prints nothing).
+    // Cost: O(1) by DataSetName; by DataSet the report's list is decoded
+    // (from the root's PropData in older files): O(size of the list). A run
+    // asks through DatasetBindings, which keeps the answer.
     const Dataset* forObject(const Component& object, const Report& report) const;
 
     // ---- connections
@@ -61,6 +67,7 @@ private:
     QStringList m_connectionNames;
     QHash<QString, DataConnection> m_connections;  // by lower-case name
     QString m_defaultConnection;
+    quint64 m_generation = 0;
 };
 
 }  // namespace rpt

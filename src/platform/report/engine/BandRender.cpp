@@ -9,6 +9,13 @@
 
 namespace rpt::engine {
 
+namespace {
+
+// Objects between two asks of the cancellation check in a band's loops.
+constexpr size_t kCheckEvery = 1024;
+
+}  // namespace
+
 void BandOutput::clear()
 {
     items.clear();
@@ -159,43 +166,69 @@ void BandRender::render(Band& band, double width, bool measuring, BandOutput& ou
         out.visible = false;
         return;
     }
+    gather(band, measuring);
+    stretch(bandStyle);
+    shiftBelowStretched();
+    out.height = finalHeight(bandStyle);
+    m_context.fire(band, "OnAfterCalcHeight");
+    makeItems(bandStyle, width, measuring, out);
+}
+
+void BandRender::checkEvery(size_t done) const
+{
+    if (m_context.checkCancelled && done % kCheckEvery == kCheckEvery - 1)
+        m_context.checkCancelled();
+}
+
+// The band's visible objects with their events fired and their texts evaluated.
+void BandRender::gather(Band& band, bool measuring)
+{
     m_placed.clear();
+    size_t done = 0;
     for (QObject* child : band.children()) {
         auto* view = qobject_cast<View*>(child);
         if (!view)
             continue;
+        checkEvery(done++);
         m_context.fire(*view, "OnBeforePrint");
         const ViewStyle& style = m_context.styles->view(*view);
         if (!style.visible)
             continue;
         Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true};
         if (style.kind == ViewStyle::Kind::Memo) {
-            auto& memo = static_cast<MemoView&>(*view);
-            MemoState& state = memoState(memo, band);
-            const bool needed = !measuring || style.stretch != StretchMode::smDontStretch || style.autoWidth ||
-                                !style.highlights.empty();
-            if (needed) {
-                p.text = memoText(memo, state, style);
-                if (style.suppressRepeated) {
-                    if (state.hasLast && state.lastText == p.text)
-                        p.text.clear();
-                    else
-                        state.lastText = p.text, state.hasLast = true;
-                }
-                m_context.fire(*view, "OnAfterData");
-                applyHighlights(memo, state, style, band, p);
-            }
+            evaluateMemo(static_cast<MemoView&>(*view), band, measuring, p);
             if (!p.visible)
                 continue;
         }
         m_placed.push_back(std::move(p));
     }
+}
 
-    // Stretching, then shifting what lies below a stretched object.
-    double designBottom = 0;
-    for (const Placed& p : m_placed)
-        designBottom = std::max(designBottom, p.box.bottom());
+void BandRender::evaluateMemo(MemoView& memo, Band& band, bool measuring, Placed& p)
+{
+    const ViewStyle& style = *p.style;
+    MemoState& state = memoState(memo, band);
+    const bool needed =
+        !measuring || style.stretch != StretchMode::smDontStretch || style.autoWidth || !style.highlights.empty();
+    if (!needed)
+        return;
+    p.text = memoText(memo, state, style);
+    if (style.suppressRepeated) {
+        if (state.hasLast && state.lastText == p.text)
+            p.text.clear();
+        else
+            state.lastText = p.text, state.hasLast = true;
+    }
+    m_context.fire(memo, "OnAfterData");
+    applyHighlights(memo, state, style, band, p);
+}
+
+// Memos as wide as their text (AutoWidth) and as high as their lines (smActualHeight).
+void BandRender::stretch(const BandStyle& bandStyle)
+{
+    size_t done = 0;
     for (Placed& p : m_placed) {
+        checkEvery(done++);
         const ViewStyle& s = *p.style;
         if (s.kind != ViewStyle::Kind::Memo)
             continue;
@@ -213,58 +246,63 @@ void BandRender::render(Band& band, double width, bool measuring, BandOutput& ou
             p.box.setHeight(need);
         }
     }
-    std::vector<Placed*> byTop;
-    for (Placed& p : m_placed)
-        byTop.push_back(&p);
-    std::stable_sort(byTop.begin(), byTop.end(),
-                     [](const Placed* a, const Placed* b) { return a->style->bounds.top() < b->style->bounds.top(); });
-    std::vector<double> shift(byTop.size(), 0);
-    for (size_t i = 0; i < byTop.size(); ++i) {
-        Placed& p = *byTop[i];
-        const QRectF design = p.style->bounds;
-        if (p.style->shiftMode == ShiftMode::smDontShift)
-            continue;
-        for (size_t j = 0; j < i; ++j) {
-            const Placed& q = *byTop[j];
-            const QRectF above = q.style->bounds;
-            const bool besides = above.right() <= design.left() || above.left() >= design.right();
-            if (besides || above.bottom() > design.top() + 0.5)
-                continue;
-            if (p.style->shiftMode == ShiftMode::smAlways)
-                shift[i] = std::max(shift[i], shift[j] + q.grow);
-            else
-                shift[i] = std::max(shift[i], q.box.top() + shift[j] + q.box.height() - design.top());
-        }
-        p.box.translate(0, shift[i]);
-    }
-    double bottom = 0;
-    for (size_t i = 0; i < byTop.size(); ++i)
-        bottom = std::max(bottom, byTop[i]->box.bottom());
-    out.height = bandStyle.height;
-    if (bandStyle.stretched && !m_placed.empty())
-        out.height = std::max(0.0, bandStyle.height + bottom - designBottom);
-    for (Placed& p : m_placed)
-        if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch == StretchMode::smMaxHeight &&
-            bandStyle.stretched)
-            p.box.setHeight(std::max(p.box.height(), out.height - p.box.top()));
-    m_context.fire(band, "OnAfterCalcHeight");
+}
 
+void BandRender::shiftBelowStretched()
+{
+    m_shiftObjects.clear();
+    m_shiftObjects.reserve(m_placed.size());
+    for (const Placed& p : m_placed)
+        m_shiftObjects.push_back(ShiftObject{p.style->bounds, p.grow, p.box.height(), p.style->shiftMode});
+    const std::vector<double> shifts = shiftsBelow(m_shiftObjects, m_context.checkCancelled);
+    for (size_t i = 0; i < m_placed.size(); ++i)
+        if (shifts[i] != 0)
+            m_placed[i].box.translate(0, shifts[i]);
+}
+
+// A stretched band grows by what its lowest object grew; memos of
+// smMaxHeight then reach down to its bottom.
+double BandRender::finalHeight(const BandStyle& bandStyle)
+{
+    double height = bandStyle.height;
+    if (!bandStyle.stretched || m_placed.empty())
+        return height;
+    double designBottom = 0;
+    double bottom = 0;
+    for (const Placed& p : m_placed) {
+        designBottom = std::max(designBottom, p.style->bounds.bottom());
+        bottom = std::max(bottom, p.box.bottom());
+    }
+    height = std::max(0.0, bandStyle.height + bottom - designBottom);
+    for (Placed& p : m_placed)
+        if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch == StretchMode::smMaxHeight)
+            p.box.setHeight(std::max(p.box.height(), height - p.box.top()));
+    return height;
+}
+
+void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measuring, BandOutput& out)
+{
     for (const Placed& p : m_placed)
         out.printed.push_back(p.view);
     for (const Placed& p : m_placed)
         if (p.style->kind == ViewStyle::Kind::Subreport)
             out.subreports.push_back({static_cast<const SubreportView*>(p.view), p.box.top()});
+    size_t done = 0;
     if (measuring) {
         // Only the lines of stretching memos: a band split across pages is cut between them.
-        for (const Placed& p : m_placed)
+        for (const Placed& p : m_placed) {
+            checkEvery(done++);
             if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch != StretchMode::smDontStretch)
                 emitMemo(p, out);
+        }
         return;
     }
     if (bandStyle.fill >= 0 || bandStyle.frame.pen >= 0)
         emitFrame(QRectF(0, 0, width, out.height), bandStyle.frame, bandStyle.fill, out);
-    for (const Placed& p : m_placed)
+    for (const Placed& p : m_placed) {
+        checkEvery(done++);
         emitView(p, out);
+    }
 }
 
 void BandRender::afterPrint(Band& band, const BandOutput& output)

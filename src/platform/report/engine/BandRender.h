@@ -13,8 +13,14 @@
 // Memo texts are compiled once (per distinct text; a script that sets Text
 // makes a new one, and the text of the layout comes back after the print).
 // In a measuring pass (the first of two) memos that cannot stretch are not
-// evaluated. UI thread only.
+// evaluated.
+//
+// Cost of a print: linear in the band's objects and their text, but for the
+// shift below stretched memos (O(n log² n) for n objects, nothing when no
+// memo grew: BandShift.h). Long loops ask Context::checkCancelled. UI thread
+// only.
 
+#include "platform/report/engine/BandShift.h"
 #include "platform/report/engine/Expressions.h"
 #include "platform/report/engine/TextLayout.h"
 #include "platform/report/engine/ValueText.h"
@@ -58,6 +64,9 @@ public:
         std::function<void(const QString&)> warn;
         // Characters of a memo's text as printed; a longer text is cut with a warning.
         int maxMemoText = 1000000;
+        // Asked every 1024 objects in the loops of a band's print (a band may
+        // hold 100,000 objects); throws to stop the run. Empty: never stops.
+        std::function<void()> checkCancelled;
     };
 
     explicit BandRender(Context context) : m_context(std::move(context)) {}
@@ -95,6 +104,15 @@ private:
         bool visible = true;
     };
 
+    // The parts of render(), in order.
+    void gather(Band& band, bool measuring);
+    void evaluateMemo(MemoView& memo, Band& band, bool measuring, Placed& placed);
+    void stretch(const BandStyle& band);
+    void shiftBelowStretched();
+    double finalHeight(const BandStyle& band);
+    void makeItems(const BandStyle& band, double width, bool measuring, BandOutput& out);
+    void checkEvery(size_t done) const;
+
     MemoState& memoState(MemoView& memo, Band& band);
     QString memoText(MemoView& memo, MemoState& state, const ViewStyle& style);
     void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& placed);
@@ -107,6 +125,7 @@ private:
     Context m_context;
     std::unordered_map<const MemoView*, MemoState> m_memos;
     std::vector<Placed> m_placed;
+    std::vector<ShiftObject> m_shiftObjects;
 };
 
 }  // namespace rpt::engine

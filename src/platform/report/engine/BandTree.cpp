@@ -62,100 +62,134 @@ const Band* PageBands::defaultDataBand(const Band* band) const
     return result;
 }
 
+namespace {
+
+// Where a band that a page has once goes; nullptr for the other kinds.
+Band** singleBand(PageBands& bands, BandKind kind)
+{
+    switch (kind) {
+    case BandKind::ReportTitle:
+        return &bands.title;
+    case BandKind::ReportSummary:
+        return &bands.summary;
+    case BandKind::PageHeader:
+        return &bands.pageHeader;
+    case BandKind::PageFooter:
+        return &bands.pageFooter;
+    case BandKind::ColumnHeader:
+        return &bands.columnHeader;
+    case BandKind::ColumnFooter:
+        return &bands.columnFooter;
+    case BandKind::Overlay:
+        return &bands.overlay;
+    default:
+        return nullptr;
+    }
+}
+
+// The bands of a page taken one by one in the order of their Top: headers
+// and group headers wait for the data band below them, footers close the
+// innermost open data band or group without one.
+class PageAnalysis {
+public:
+    explicit PageAnalysis(PageBands& result) : m_result(result) {}
+
+    void add(Band* band)
+    {
+        if (Band** single = singleBand(m_result, band->kind())) {
+            *single = band;
+            return;
+        }
+        switch (band->kind()) {
+        case BandKind::Header:
+            m_pendingHeader = band;
+            break;
+        case BandKind::GroupHeader:
+            m_pendingGroups.push_back(static_cast<GroupHeaderBand*>(band));
+            break;
+        case BandKind::MasterData:
+        case BandKind::DetailData:
+        case BandKind::SubdetailData:
+        case BandKind::DeeperData:
+            addData(static_cast<DataBand*>(band));
+            break;
+        case BandKind::Footer:
+            addFooter(band);
+            break;
+        case BandKind::GroupFooter:
+            addGroupFooter(band);
+            break;
+        case BandKind::Child:
+            break;
+        default:
+            m_result.skipped.push_back(band);
+            break;
+        }
+    }
+
+private:
+    void addData(DataBand* band)
+    {
+        if (band->vertical()) {
+            m_result.skipped.push_back(band);
+            return;
+        }
+        auto node = std::make_unique<DataNode>();
+        node->band = band;
+        node->level = dataLevel(*band);
+        node->header = std::exchange(m_pendingHeader, nullptr);
+        for (GroupHeaderBand* g : m_pendingGroups)
+            node->groups.push_back(GroupNode{g, nullptr, nullptr, {}, false});
+        m_pendingGroups.clear();
+        while (!m_open.empty() && m_open.back()->level >= node->level)
+            m_open.pop_back();
+        DataNode* raw = node.get();
+        if (m_open.empty()) {
+            m_result.masters.push_back(std::move(node));
+        } else {
+            raw->parent = m_open.back();
+            m_open.back()->details.push_back(std::move(node));
+        }
+        m_open.push_back(raw);
+    }
+
+    void addFooter(Band* band)
+    {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+            if (!(*it)->footer) {
+                (*it)->footer = band;
+                return;
+            }
+    }
+
+    void addGroupFooter(Band* band)
+    {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+            for (auto g = (*it)->groups.rbegin(); g != (*it)->groups.rend(); ++g)
+                if (!g->footer) {
+                    g->footer = band;
+                    return;
+                }
+        m_result.skipped.push_back(band);
+    }
+
+    PageBands& m_result;
+    std::vector<DataNode*> m_open;  // innermost last
+    Band* m_pendingHeader = nullptr;
+    std::vector<GroupHeaderBand*> m_pendingGroups;
+};
+
+}  // namespace
+
 PageBands analysePage(ReportPage& page)
 {
     PageBands result;
     result.page = &page;
     QList<Band*> bands = page.bands();
     std::stable_sort(bands.begin(), bands.end(), [](const Band* a, const Band* b) { return a->top() < b->top(); });
-
-    std::vector<DataNode*> open;  // innermost last
-    Band* pendingHeader = nullptr;
-    std::vector<GroupHeaderBand*> pendingGroups;
-    for (Band* band : bands) {
-        switch (band->kind()) {
-        case BandKind::ReportTitle:
-            result.title = band;
-            break;
-        case BandKind::ReportSummary:
-            result.summary = band;
-            break;
-        case BandKind::PageHeader:
-            result.pageHeader = band;
-            break;
-        case BandKind::PageFooter:
-            result.pageFooter = band;
-            break;
-        case BandKind::ColumnHeader:
-            result.columnHeader = band;
-            break;
-        case BandKind::ColumnFooter:
-            result.columnFooter = band;
-            break;
-        case BandKind::Overlay:
-            result.overlay = band;
-            break;
-        case BandKind::Header:
-            pendingHeader = band;
-            break;
-        case BandKind::GroupHeader:
-            pendingGroups.push_back(static_cast<GroupHeaderBand*>(band));
-            break;
-        case BandKind::MasterData:
-        case BandKind::DetailData:
-        case BandKind::SubdetailData:
-        case BandKind::DeeperData: {
-            auto* dataBand = static_cast<DataBand*>(band);
-            if (dataBand->vertical()) {
-                result.skipped.push_back(band);
-                break;
-            }
-            auto node = std::make_unique<DataNode>();
-            node->band = dataBand;
-            node->level = dataLevel(*dataBand);
-            node->header = std::exchange(pendingHeader, nullptr);
-            for (GroupHeaderBand* g : pendingGroups)
-                node->groups.push_back(GroupNode{g, nullptr, nullptr, {}, false});
-            pendingGroups.clear();
-            while (!open.empty() && open.back()->level >= node->level)
-                open.pop_back();
-            DataNode* raw = node.get();
-            if (open.empty()) {
-                result.masters.push_back(std::move(node));
-            } else {
-                raw->parent = open.back();
-                open.back()->details.push_back(std::move(node));
-            }
-            open.push_back(raw);
-            break;
-        }
-        case BandKind::Footer:
-            for (auto it = open.rbegin(); it != open.rend(); ++it)
-                if (!(*it)->footer) {
-                    (*it)->footer = band;
-                    break;
-                }
-            break;
-        case BandKind::GroupFooter: {
-            bool placed = false;
-            for (auto it = open.rbegin(); it != open.rend() && !placed; ++it)
-                for (auto g = (*it)->groups.rbegin(); g != (*it)->groups.rend(); ++g)
-                    if (!g->footer) {
-                        g->footer = band;
-                        placed = true;
-                        break;
-                    }
-            if (!placed)
-                result.skipped.push_back(band);
-            break;
-        }
-        case BandKind::Child:
-            break;
-        case BandKind::Other:
-            result.skipped.push_back(band);
-            break;
-        }
-    }
+    PageAnalysis analysis(result);
+    for (Band* band : bands)
+        analysis.add(band);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // columns, placing bands, page headers and footers), RunData.cpp (data
 // bands, groups, master and detail), RunSubreports.cpp. UI thread only.
 
+#include "platform/report/data/DatasetBindings.h"
 #include "platform/report/engine/Aggregates.h"
 #include "platform/report/engine/BandRender.h"
 #include "platform/report/engine/BandTree.h"
@@ -114,6 +115,7 @@ private:
     QStringList& m_warnings;
     QSet<QString> m_warned;
     MemoryBudget m_memory;
+    mutable DatasetBindings m_bindings;  // datasetOf(): each object resolved once
 
     StyleCache m_styles;
     TextLayout m_text;

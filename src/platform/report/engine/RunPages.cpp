@@ -2,6 +2,7 @@
 // pages and columns, page and column headers and footers, overlays, and
 // placing printed bands (breaking and splitting them across pages).
 
+#include "platform/report/engine/BandSplit.h"
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
 #include "platform/report/model/DialogControls.h"
@@ -484,32 +485,29 @@ void Run::placeOutput(const Band& band, const BandOutput& output, double y)
     }
 }
 
+// Each part goes on a page (or column) of its own and carries only its own
+// items' text (BandSplit), so a band split over n pages writes its text
+// once, not n times.
 void Run::placeSplitting(Band& band, BandOutput& output)
 {
-    double remaining = output.height;
-    std::vector<DisplayItem> items = std::move(output.items);
-    const QString texts = output.texts;
-    while (remaining > 0.01) {
+    BandSplit split(std::move(output.items), output.texts, output.height);
+    BandOutput part;
+    while (split.remaining() > 0.01) {
         const double available = m_bottomLimit - m_curY;
-        if (items.empty()) {
+        if (split.done()) {
             // Nothing is left to print: the band's empty rest ends here
             // rather than filling further pages (a height of 1e308).
-            m_curY += std::clamp(remaining, 0.0, std::max(available, 0.0));
+            m_curY += std::clamp(split.remaining(), 0.0, std::max(available, 0.0));
             return;
         }
-        if (remaining <= available + 0.01) {
-            BandOutput rest;
-            rest.items = std::move(items);
-            rest.texts = texts;
-            placeOutput(band, rest, m_curY);
-            m_curY += remaining;
+        if (split.remaining() <= available + 0.01) {
+            const double rest = split.remaining();
+            split.takeRest(part);
+            placeOutput(band, part, m_curY);
+            m_curY += rest;
             return;
         }
-        // Cut above the first line of text that does not fit.
-        double cut = available;
-        for (const DisplayItem& item : items)
-            if (item.kind == ItemKind::Text && item.y < cut && item.y + item.h > cut)
-                cut = std::min<double>(cut, item.y);
+        double cut = split.cutAbove(available);
         const bool pageEmpty = m_curY <= m_columnTop + 0.5;
         if (cut <= 0.5 && !pageEmpty) {
             splitBreak(band);
@@ -517,31 +515,9 @@ void Run::placeSplitting(Band& band, BandOutput& output)
         }
         if (cut <= 0.5)
             cut = available;
-        BandOutput part;
-        part.texts = texts;
-        std::vector<DisplayItem> below;
-        for (DisplayItem item : items) {
-            const double top = item.y;
-            const double bottom = item.y + std::max<float>(item.h, 0);
-            if (bottom <= cut + 0.01) {
-                part.items.push_back(item);
-            } else if (top >= cut - 0.01 || item.kind == ItemKind::Text) {
-                item.y -= float(cut);
-                below.push_back(item);
-            } else {
-                // Rectangles and vertical lines are cut in two.
-                DisplayItem upper = item;
-                upper.h = float(cut - top);
-                part.items.push_back(upper);
-                item.h = float(bottom - cut);
-                item.y = 0;
-                below.push_back(item);
-            }
-        }
+        split.take(cut, part);
         placeOutput(band, part, m_curY);
         m_curY += cut;
-        remaining -= cut;
-        items = std::move(below);
         splitBreak(band);
     }
 }

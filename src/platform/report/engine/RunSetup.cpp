@@ -18,7 +18,8 @@ namespace rpt::engine {
 Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, PreparedReport& out,
          QStringList& warnings)
     : m_report(report), m_datasets(datasets), m_options(options), m_out(out), m_warnings(warnings),
-      m_memory(options.limits.memoryBytes), m_styles(out.resources()), m_text(out.resources())
+      m_memory(options.limits.memoryBytes), m_bindings(datasets, report), m_styles(out.resources()),
+      m_text(out.resources())
 {
     ExpressionCompiler::Context context;
     context.report = &m_report;
@@ -47,6 +48,7 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
     render.datasetOf = [this](const Component& object) { return datasetOf(object); };
     render.warn = [this](const QString& text) { warn(text); };
     render.maxMemoText = options.limits.maxMemoText;
+    render.checkCancelled = [this] { checkCancelled(); };
     m_render = std::make_unique<BandRender>(std::move(render));
     m_engineObject = std::make_unique<EngineObject>(*this);
     m_variablesObject = std::make_unique<ReportVariablesObject>(m_variables);
@@ -82,7 +84,7 @@ const Band* Run::bandByName(const QString& name) const
 
 const Dataset* Run::datasetOf(const Component& object) const
 {
-    return m_datasets.forObject(object, m_report);
+    return m_bindings.of(object);
 }
 
 void Run::fire(Component& object, const char* event)
