@@ -5,9 +5,9 @@
 #include "ProgressLine.h"
 #include "RunStop.h"
 #include "TableLinks.h"
+#include "platform/dataset/ColumnTable.h"
 #include "platform/dataset/CsvTable.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/dataset/Types.h"
 #include "platform/report/data/DatasetRegistry.h"
 #include "platform/report/engine/ReportRunner.h"
@@ -50,19 +50,32 @@ void checkOutput(const QString& output)
         throw errorAt(output, QStringLiteral("the folder %1 is not writable").arg(folder.filePath()));
 }
 
-std::vector<std::unique_ptr<ds::MemTable>> offerTables(const ExportArguments& arguments, rpt::DatasetRegistry& datasets)
+// The file's bytes, mapped rather than copied where the system can; a file
+// that cannot be mapped (a pipe, an empty file) is read.
+void readTableFile(QFile& file, ds::ColumnTable& table)
 {
-    std::vector<std::unique_ptr<ds::MemTable>> tables;
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
+        ds::readCsvTable(table, QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+        return;
+    }
+    ds::readCsvTable(table, file.readAll());
+}
+
+std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments& arguments,
+                                                          rpt::DatasetRegistry& datasets)
+{
+    std::vector<std::unique_ptr<ds::ColumnTable>> tables;
     for (const auto& [name, file] : arguments.tables) {
         if (datasets.find(name))
             throw errorAt(file, QStringLiteral("a second table named %1 (--table %1)").arg(name));
         QFile csv(file);
         if (!csv.open(QIODevice::ReadOnly))
             throw errorAt(file, csv.errorString() + QStringLiteral(" (--table %1)").arg(name));
-        auto table = std::make_unique<ds::MemTable>();
+        auto table = std::make_unique<ds::ColumnTable>();
         table->setObjectName(name);
         try {
-            ds::readCsvTable(*table, csv.readAll());
+            readTableFile(csv, *table);
         } catch (const ds::Error& e) {
             throw errorAt(file, e.message() + QStringLiteral(" (--table %1)").arg(name));
         }
