@@ -50,18 +50,6 @@ void checkOutput(const QString& output)
         throw errorAt(output, QStringLiteral("the folder %1 is not writable").arg(folder.filePath()));
 }
 
-// The file's bytes, mapped rather than copied where the system can; a file
-// that cannot be mapped (a pipe, an empty file) is read.
-void readTableFile(QFile& file, ds::ColumnTable& table)
-{
-    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
-        ds::readCsvTable(table, QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
-        return;
-    }
-    ds::readCsvTable(table, file.readAll());
-}
-
 std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments& arguments,
                                                           rpt::DatasetRegistry& datasets)
 {
@@ -75,7 +63,7 @@ std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments&
         auto table = std::make_unique<ds::ColumnTable>();
         table->setObjectName(name);
         try {
-            readTableFile(csv, *table);
+            ds::readCsvFile(*table, csv);
         } catch (const ds::Error& e) {
             throw errorAt(file, e.message() + QStringLiteral(" (--table %1)").arg(name));
         }

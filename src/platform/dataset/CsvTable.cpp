@@ -4,6 +4,8 @@
 #include "platform/dataset/CsvText.h"
 #include "platform/dataset/CsvValues.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <cstring>
 #include <optional>
@@ -182,6 +184,16 @@ void readCsvTable(ColumnTable& table, QByteArrayView bytes)
     }
     table.SetRows(rows.store());
     table.Open();
+}
+
+void readCsvFile(ColumnTable& table, QFile& file)
+{
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
+        readCsvTable(table, QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+        return;
+    }
+    readCsvTable(table, file.readAll());
 }
 
 }  // namespace ds

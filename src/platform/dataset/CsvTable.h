@@ -30,10 +30,15 @@
 
 #include <QByteArrayView>
 
+class QFile;
+
 namespace ds {
 
 class ColumnTable;
 
 void readCsvTable(ColumnTable& table, QByteArrayView bytes);
+// The same for an open file, whose bytes are mapped rather than copied where
+// the system can (a pipe or an empty file is read).
+void readCsvFile(ColumnTable& table, QFile& file);
 
 }  // namespace ds
