@@ -134,6 +134,7 @@ RecordScanner::RecordScanner(QByteArrayView text)
             m_separator = *p;
             break;
         }
+    m_ends[quint8(m_separator)] = m_ends[quint8('\r')] = m_ends[quint8('\n')] = true;
 }
 
 Item RecordScanner::readItem(int startLine)
@@ -142,15 +143,21 @@ Item RecordScanner::readItem(int startLine)
         readQuoted(startLine);
         // What follows the closing quote up to the separator belongs to the item.
         const char* rest = m_at;
-        while (m_at < m_end && *m_at != m_separator && !atLineEnd(m_at))
-            ++m_at;
+        m_at = skipItem(m_at);
         m_scratch.append(rest, size_t(m_at - rest));
         return {QByteArrayView(m_scratch.data(), qsizetype(m_scratch.size())), false};
     }
     const char* start = m_at;
-    while (m_at < m_end && *m_at != m_separator && !atLineEnd(m_at))
-        ++m_at;
+    m_at = skipItem(m_at);
     return {QByteArrayView(start, m_at - start), m_at == start};
+}
+
+// To the separator or line end after p; a CR of its own belongs to the item.
+const char* RecordScanner::skipItem(const char* p) const
+{
+    for (p = skipPlain(p); p < m_end && *p == '\r' && !atLineEnd(p); p = skipPlain(p + 1)) {
+    }
+    return p;
 }
 
 void RecordScanner::readQuoted(int startLine)

@@ -71,6 +71,14 @@ private:
     Item readItem(int startLine);
     void readQuoted(int startLine);
     void skipLineEnd();
+    const char* skipItem(const char* p) const;
+    // Past the bytes that cannot end an unquoted item: all but the separator, CR and LF.
+    const char* skipPlain(const char* p) const
+    {
+        while (p < m_end && !m_ends[quint8(*p)])
+            ++p;
+        return p;
+    }
     bool atLineEnd(const char* p) const { return *p == '\n' || (*p == '\r' && p + 1 < m_end && p[1] == '\n'); }
 
     const char* m_begin;
@@ -78,6 +86,7 @@ private:
     const char* m_end;
     int m_line = 0;
     char m_separator = ',';
+    bool m_ends[256] = {};  // the separator, CR and LF
     std::string m_scratch;  // a quoted item with its quotes undone
 };
 

@@ -90,22 +90,43 @@ bool quickNumber(QByteArrayView text, double& value)
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (as
+// QDate counts; H. Hinnant's days_from_civil), without building a QDate for
+// each of a million values.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const int era = year / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+bool validDate(int year, int month, int day)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // yyyy-MM-dd, yyyy-MM-dd hh:mm, yyyy-MM-dd hh:mm:ss with a valid date and time.
 bool quickDate(QByteArrayView text, double& value)
 {
     static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    static const qint64 kEpoch = daysFromCivil(1899, 12, 30);  // day 0 of TDateTime
     if (text.size() != 10 && text.size() != 16 && text.size() != 19)
         return false;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (kShape[i] == 'd' ? !isDigit(text[i]) : text[i] != kShape[i])
             return false;
-    const QDate date(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2));
+    const int year = number(text, 0, 4), month = number(text, 5, 2), day = number(text, 8, 2);
     const int hour = text.size() > 10 ? number(text, 11, 2) : 0;
     const int minute = text.size() > 10 ? number(text, 14, 2) : 0;
     const int second = text.size() > 16 ? number(text, 17, 2) : 0;
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
+    if (!validDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return false;
-    const double days = sys::fromDate(date);
+    const double days = double(daysFromCivil(year, month, day) - kEpoch);
     const double time = sys::fromTime(QTime(hour, minute, second));
     value = days < 0 ? days - time : days + time;  // as sys::fromDateTime
     return true;

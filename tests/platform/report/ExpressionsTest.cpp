@@ -97,10 +97,10 @@ TEST(Slots, AreTakenApartIntoAggregatesReferencesAndTheRest)
         {"SUM(<Pos.\"BETRAG\">,Band,2)", "Aggregate _fwA0 SUM(<Pos.\"BETRAG\">|Band|2)@0-26"},
         {"count( Band ) * 2", "Script _fwA0 * 2 COUNT(|Band|0)@0-13"},
         {"FormatFloat('#,##0.00', Sum(<P.\"B\"> * 2)) + MAX(<P.\"B\">, band)",
-         "Script FormatFloat('#,##0.00', _fwA0) + _fwA1 SUM(<P.\"B\"> * 2||0)@24-40 MAX(<P.\"B\">|band|0)@44-63"},
+         "Script FormatFloat('#,##0.00', _fwA0) + _fwA1 SUM(<P.\"B\"> * 2||0)@24-40 MAX(<P.\"B\">|band|0)@44-62"},
         {"MIN(a, b) + x.Sum(1) + 'SUM(c)'", "Script MIN(a, b) + x.Sum(1) + 'SUM(c)'"},
         {"SUM(1 +, Band)", "Invalid column 8: Expression expected"},
-        {"IIF(x,\n  1 2, 3)", "Invalid line 2, column 5: ')' expected"},
+        {"IIF(x,\n  1 2, 3)", "Invalid line 2, column 5: ')' expected (to close '(' at line 1)"},
         {"'offen", "Invalid column 1: Unterminated string"},
         {"", "Invalid column 1: empty expression"},
     };
@@ -108,7 +108,7 @@ TEST(Slots, AreTakenApartIntoAggregatesReferencesAndTheRest)
         return name.compare(QLatin1String("Band"), Qt::CaseInsensitive) == 0;
     };
     for (const auto& c : cases)
-        EXPECT_EQ(describe(parseSlot(QString::fromUtf8(c.text), isBand)), QString::fromUtf8(c.parts)) << c.text;
+        EXPECT_EQ(describe(parseSlot(QString::fromUtf8(c.text), isBand)).toStdString(), c.parts);
 }
 
 TEST(ExpressionParsing, TheInterpreterReadsExpressionsAndNamesWhereTheyFail)
@@ -161,10 +161,13 @@ TEST(PreparedExpressions, MemoTextsBecomeLiteralsAndSlots)
     ASSERT_EQ(summe->parts.size(), 3u);
     EXPECT_EQ(summe->parts[0].literal, QStringLiteral("Summe: "));
     ASSERT_NE(summe->parts[1].expression, nullptr);
-    const auto& refs = summe->parts[1].expression->slot.references;
-    ASSERT_EQ(refs.size(), 1u);
-    EXPECT_EQ(refs[0].dataset, QStringLiteral("Positionen"));
-    EXPECT_EQ(refs[0].name, QStringLiteral("BETRAG"));
+    // The band of the aggregate is one of the report's (a data band named like its dataset).
+    const Slot& slot = summe->parts[1].expression->slot;
+    EXPECT_EQ(slot.form, Slot::Form::Script);
+    ASSERT_EQ(slot.aggregates.size(), 1u);
+    EXPECT_EQ(slot.aggregates[0].argument, QStringLiteral("<Positionen.\"BETRAG\">"));
+    EXPECT_EQ(slot.aggregates[0].band, QStringLiteral("Positionen"));
+    EXPECT_EQ(slot.aggregates[0].flags, 2);
     EXPECT_EQ(summe->parts[2].literal, QStringLiteral(" EUR"));
 
     const Expression* highlight =

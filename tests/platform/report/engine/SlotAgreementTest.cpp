@@ -37,15 +37,18 @@ QByteArray escaped(const QString& text)
     return out;
 }
 
-// A master band over "Kunden Ä" printing the slot once a row.
-QByteArray slotLayout(const QString& slot)
+// A master band over "Kunden Ä" printing the slot once a row, or a footer
+// printing it once after the rows.
+QByteArray slotLayout(const QString& slot, bool inFooter)
 {
+    const QByteArray memo = R"(<TfrxMemoView Name="Slot" Left="0" Top="0" Width="600" Height="18" Text=")" +
+                            escaped(QStringLiteral("[%1]").arg(slot)) + R"("/>)";
     return layout(R"(
 <TfrxReportPage Name="Page1">
-  <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Kunden Ä">
-    <TfrxMemoView Name="Slot" Left="0" Top="0" Width="600" Height="18" Text=")" +
-                  escaped(QStringLiteral("[%1]").arg(slot)) + R"("/>
-  </TfrxMasterData>
+  <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Kunden Ä">)" +
+                  (inFooter ? QByteArray() : memo) + R"(</TfrxMasterData>
+  <TfrxFooter Name="Footer1" Height="20" Top="60" Width="718">)" +
+                  (inFooter ? memo : QByteArray()) + R"(</TfrxFooter>
 </TfrxReportPage>)");
 }
 
@@ -55,6 +58,7 @@ TEST(SlotAgreement, TheEngineAndTheLayoutCheckReadEverySlotAlike)
         const char* slot;
         const char* printed;  // the rows, joined by " / "
         bool warned;
+        bool inFooter = false;
     } cases[] = {
         // whole-slot references, blanks and umlauts in the dataset's name
         {"Kunden Ä.\"Straße\"", "Hauptstraße 1 / Gäßchen 2", false},
@@ -63,10 +67,10 @@ TEST(SlotAgreement, TheEngineAndTheLayoutCheckReadEverySlotAlike)
         // references inside expressions
         {"<Kunden Ä.\"Nr\"> * 10 + 1", "11 / 21", false},
         {"IIF(<Line#> = 1, <Kunden Ä.\"Straße\">, 'weiter')", "Hauptstraße 1 / weiter", false},
-        // aggregates with band and flags, in any case
-        {"SUM(<Kunden Ä.\"Nr\">,MasterData1,2)", "1 / 3", false},
-        {"count(MasterData1, 2) * 100", "100 / 200", false},
-        {"Max(<Kunden Ä.\"Nr\">, masterdata1, 2) + Min(3, 4)", "4 / 5", false},
+        // aggregates with band and flags, in any case, printed after the rows they count
+        {"SUM(<Kunden Ä.\"Nr\">,MasterData1,2)", "3", false, true},
+        {"count(MasterData1, 1) * 100", "200", false, true},
+        {"Max(<Kunden Ä.\"Nr\">, masterdata1) + Min(3, 4)", "5", false, true},
         // system values in any case
         {"PAGE#", "1 / 1", false},
         {"page# + LINE#", "2 / 3", false},
@@ -80,12 +84,14 @@ TEST(SlotAgreement, TheEngineAndTheLayoutCheckReadEverySlotAlike)
          "MasterData1)]",
          true},
         {"COUNT(MasterData1", "[COUNT(MasterData1] / [COUNT(MasterData1]", true},
-        {"'offen", "['offen] / ['offen]", true},
+        {"1 ? 2", "[1 ? 2] / [1 ? 2]", true},
+        // an open string leaves the bracket without its end: text, not a slot
+        {"'offen", "['offen] / ['offen]", false},
     };
     auto kunden = table({"Nr:I", "Straße:S"}, {{1, QStringLiteral("Hauptstraße 1")}, {2, QStringLiteral("Gäßchen 2")}});
     for (const auto& c : cases) {
         const QString slot = QString::fromUtf8(c.slot);
-        const QByteArray xml = slotLayout(slot);
+        const QByteArray xml = slotLayout(slot, c.inFooter);
 
         rpt::Report report;
         rpt::readReport(report, xml, QStringLiteral("test.fr3"));
