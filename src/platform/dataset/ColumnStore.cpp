@@ -233,16 +233,4 @@ bool ColumnStore::AppendText(int column, const char* utf8, qsizetype size)
     return true;
 }
 
-void ColumnStore::Squeeze()
-{
-    for (Column& c : m_columns) {
-        c.nulls.shrink_to_fit();
-        c.integers.shrink_to_fit();
-        c.numbers.shrink_to_fit();
-        c.booleans.shrink_to_fit();
-        c.chars.shrink_to_fit();
-        c.ends.shrink_to_fit();
-    }
-}
-
 }  // namespace ds

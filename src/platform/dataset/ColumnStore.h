@@ -69,8 +69,6 @@ public:
     void AppendBoolean(int column, bool value);
     bool AppendText(int column, const char* utf8, qsizetype size);
     void EndRow() { ++m_rows; }
-    // Gives back what the vectors hold beyond their rows.
-    void Squeeze();
 
 private:
     enum class Kind : quint8 { Integer, Number, Boolean, Text };

@@ -25,7 +25,8 @@
 // line (quote, item count) is named first, then the header, then the first
 // value. A text column holds at most 4 GiB of text.
 //
-// Costs: O(bytes), one pass over the text after a check of its encoding;
+// Costs: O(bytes), one pass over the text after a check of its encoding and
+// a count of its line ends;
 // the rows take about as much memory as the text (ColumnStore.h).
 
 #include <QByteArrayView>
