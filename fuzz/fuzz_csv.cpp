@@ -1,9 +1,9 @@
-// Memory tables from arbitrary CSV bytes: the reader gives a table or a
-// ds::Error naming the line, never anything else; a table it gives is open,
-// and no text value is longer than its field (nothing was cut to fit).
+// Tables from arbitrary CSV bytes: the reader gives a table or a ds::Error
+// naming the line, never anything else; a table it gives is open, and no
+// text value is longer than its field (nothing was cut to fit).
+#include "platform/dataset/ColumnTable.h"
 #include "platform/dataset/CsvTable.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/dataset/Types.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ds::MemTable table;
+    ds::ColumnTable table;
     try {
         ds::readCsvTable(table, QByteArray(reinterpret_cast<const char*>(data), int(size)));
     } catch (const ds::Error& e) {

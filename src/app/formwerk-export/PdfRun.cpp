@@ -5,9 +5,9 @@
 #include "ProgressLine.h"
 #include "RunStop.h"
 #include "TableLinks.h"
+#include "platform/dataset/ColumnTable.h"
 #include "platform/dataset/CsvTable.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/dataset/Types.h"
 #include "platform/report/data/DatasetRegistry.h"
 #include "platform/report/engine/ReportRunner.h"
@@ -50,19 +50,20 @@ void checkOutput(const QString& output)
         throw errorAt(output, QStringLiteral("the folder %1 is not writable").arg(folder.filePath()));
 }
 
-std::vector<std::unique_ptr<ds::MemTable>> offerTables(const ExportArguments& arguments, rpt::DatasetRegistry& datasets)
+std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments& arguments,
+                                                          rpt::DatasetRegistry& datasets)
 {
-    std::vector<std::unique_ptr<ds::MemTable>> tables;
+    std::vector<std::unique_ptr<ds::ColumnTable>> tables;
     for (const auto& [name, file] : arguments.tables) {
         if (datasets.find(name))
             throw errorAt(file, QStringLiteral("a second table named %1 (--table %1)").arg(name));
         QFile csv(file);
         if (!csv.open(QIODevice::ReadOnly))
             throw errorAt(file, csv.errorString() + QStringLiteral(" (--table %1)").arg(name));
-        auto table = std::make_unique<ds::MemTable>();
+        auto table = std::make_unique<ds::ColumnTable>();
         table->setObjectName(name);
         try {
-            ds::readCsvTable(*table, csv.readAll());
+            ds::readCsvFile(*table, csv);
         } catch (const ds::Error& e) {
             throw errorAt(file, e.message() + QStringLiteral(" (--table %1)").arg(name));
         }

@@ -2,7 +2,7 @@
 // formwerk-export REPORT.fr3 OUT.pdf: runs a report unattended and writes
 // its pages as PDF.
 //
-// Loads the layout, offers the --table memory tables and the --data company
+// Loads the layout, offers the --table CSV tables and the --data company
 // database, sets the --var variables, prepares the pages (dialog pages are
 // not shown) and writes the --pages chosen to OUT through the atomic file
 // writer, so OUT is either complete or as it was. Progress goes to standard

@@ -1,7 +1,7 @@
 #include "TableLinks.h"
 
+#include "platform/dataset/ColumnTable.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/report/Error.h"
 
 #include <QHash>
@@ -11,11 +11,11 @@ namespace exportcmd {
 namespace {
 
 struct LinkSide {
-    ds::MemTable* table = nullptr;
+    ds::ColumnTable* table = nullptr;
     QStringList fields;
 };
 
-LinkSide side(const QString& text, const QString& link, const std::vector<std::unique_ptr<ds::MemTable>>& tables)
+LinkSide side(const QString& text, const QString& link, const std::vector<std::unique_ptr<ds::ColumnTable>>& tables)
 {
     const qsizetype dot = text.indexOf(u'.');
     if (dot <= 0 || dot + 1 == text.size())
@@ -37,10 +37,10 @@ LinkSide side(const QString& text, const QString& link, const std::vector<std::u
 }  // namespace
 
 std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkText>& links,
-                                                        const std::vector<std::unique_ptr<ds::MemTable>>& tables)
+                                                        const std::vector<std::unique_ptr<ds::ColumnTable>>& tables)
 {
     std::vector<std::unique_ptr<ds::DataSource>> sources;
-    QHash<ds::MemTable*, ds::MemTable*> masterOf;
+    QHash<ds::ColumnTable*, ds::ColumnTable*> masterOf;
     for (const auto& [detailText, masterText] : links) {
         const QString link = detailText + u'=' + masterText;
         const LinkSide detail = side(detailText, link, tables);
@@ -50,8 +50,9 @@ std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkTe
         if (detail.table == master.table)
             throw rpt::Error(QStringLiteral("--link %1: a table cannot be its own master").arg(link));
         if (masterOf.contains(detail.table))
-            throw rpt::Error(QStringLiteral("--link %1: the table %2 already has a master").arg(link, detail.table->objectName()));
-        for (ds::MemTable* up = master.table; up; up = masterOf.value(up))
+            throw rpt::Error(
+                QStringLiteral("--link %1: the table %2 already has a master").arg(link, detail.table->objectName()));
+        for (ds::ColumnTable* up = master.table; up; up = masterOf.value(up))
             if (up == detail.table)
                 throw rpt::Error(QStringLiteral("--link %1: the links form a circle").arg(link));
         masterOf.insert(detail.table, master.table);

@@ -1,5 +1,5 @@
 #pragma once
-// --link DETAIL.FIELDS=MASTER.FIELDS: makes one memory table of --table the
+// --link DETAIL.FIELDS=MASTER.FIELDS: makes one table of --table the
 // detail of another, as the report's master and detail bands expect of their
 // datasets. "Positionen.Auftrag=Auftraege.Nr" shows, for each order, the
 // positions whose Auftrag equals its Nr; several fields are separated by ';'
@@ -14,7 +14,7 @@
 
 namespace ds {
 class DataSource;
-class MemTable;
+class ColumnTable;
 }  // namespace ds
 
 namespace exportcmd {
@@ -23,6 +23,6 @@ using LinkText = std::pair<QString, QString>;  // "DETAIL.FIELDS", "MASTER.FIELD
 
 // The data sources that carry the links; they must outlive the tables' use.
 std::vector<std::unique_ptr<ds::DataSource>> linkTables(const std::vector<LinkText>& links,
-                                                        const std::vector<std::unique_ptr<ds::MemTable>>& tables);
+                                                        const std::vector<std::unique_ptr<ds::ColumnTable>>& tables);
 
 }  // namespace exportcmd

@@ -1,6 +1,6 @@
 #pragma once
-// Memory tables from CSV text, for data handed to reports from outside (the
-// batch program's --table NAME=FILE.csv, test and demo fixtures).
+// Tables from CSV text, for data handed to reports from outside (the batch
+// program's --table NAME=FILE.csv, test and demo fixtures).
 //
 // Form: UTF-8 (a byte-order mark is skipped), or windows-1252 when the
 // bytes are no valid UTF-8; CR LF or LF. The first line
@@ -11,23 +11,35 @@
 // quotes (RFC 4180). An empty item without quotes is null.
 // Values: integers and numbers with a decimal point ("12.5", "-3e2"; not
 // "nan" or "inf"),
-// dates "yyyy-MM-dd" with an optional time "hh:mm[:ss]", Booleans
-// true/false/1/0 (any case).
+// dates "yyyy-MM-dd" with an optional time "hh:mm[:ss]" (as written, whatever
+// the local time zone), Booleans true/false/1/0 (any case).
 //
-// readCsvTable closes the table, defines its fields from the header (a text
-// field as long as its longest value, at least 255; a name twice is refused),
-// opens it and appends one row per line. A value that does not fit its type, a
-// line with more items than the header, or a quote left open throws
-// ds::Error naming the line and the field ("Zeile 3, Feld Preis: 'x' ist
-// keine Zahl"). Costs O(text).
+// readCsvTable reads the whole text into a new store of rows and only then
+// hands it to the table: it closes the table, defines its fields from the
+// header (a text field as long as its longest value, at least 255; a name
+// twice is refused), gives it the rows (ColumnTable::SetRows) and opens it
+// on the first row. A value that does not fit its type, a line with more
+// items than the header, or a quote left open throws ds::Error naming the
+// line and the field ("Zeile 3, Feld Preis: 'x' passt nicht zum Typ Float");
+// the table is then left as it was. When several things are wrong, a broken
+// line (quote, item count) is named first, then the header, then the first
+// value. A text column holds at most 4 GiB of text.
+//
+// Costs: O(bytes), one pass over the text after a check of its encoding and
+// a count of its line ends;
+// the rows take about as much memory as the text (ColumnStore.h).
 
-#include <QByteArray>
-#include <QString>
+#include <QByteArrayView>
+
+class QFile;
 
 namespace ds {
 
-class MemTable;
+class ColumnTable;
 
-void readCsvTable(MemTable& table, const QByteArray& bytes);
+void readCsvTable(ColumnTable& table, QByteArrayView bytes);
+// The same for an open file, whose bytes are mapped rather than copied where
+// the system can (a pipe or an empty file is read).
+void readCsvFile(ColumnTable& table, QFile& file);
 
 }  // namespace ds

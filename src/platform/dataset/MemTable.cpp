@@ -1,6 +1,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/KeySearch.h"
 #include "platform/dataset/Values.h"
 
 #include <QRegularExpression>
@@ -11,12 +12,6 @@ namespace ds {
 
 namespace {
 const QString kSortIndex = QStringLiteral("__SORT__");
-
-// Fields whose values a search compares by their text.
-bool SearchesAsText(FieldType type)
-{
-    return IsTextType(type) || type == FieldType::Memo || type == FieldType::FmtMemo;
-}
 }  // namespace
 
 QStringList SplitFieldNames(const QString& names)
@@ -422,59 +417,14 @@ QVariant MemTable::HeldValue(int row, int fieldIndex) const
 
 // ---- searching --------------------------------------------------------------------
 
-bool MemTable::RowMatches(const StoredRow& row, const QVector<Field*>& fields, const QVariantList& values,
-                          const QVariantList& converted, LocateOptions options) const
-{
-    const Qt::CaseSensitivity cs =
-        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int i = 0; i < fields.size(); ++i) {
-        const Field* field = fields[i];
-        QVariant stored = row.values.value(field->Index());
-        QVariant wanted = values.value(i);
-        if (!wanted.isValid() || !stored.isValid()) {
-            if (wanted.isValid() != stored.isValid())
-                return false;
-            continue;
-        }
-        if (SearchesAsText(field->DataType())) {
-            QString text = stored.toString();
-            QString key = wanted.toString();
-            bool match =
-                options.testFlag(LocateOption::PartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
-            if (!match)
-                return false;
-            continue;
-        }
-        if (!SameValue(stored, converted.value(i)))
-            return false;
-    }
-    return true;
-}
-
 int MemTable::FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options) const
 {
-    QVector<Field*> fields;
-    for (const QString& name : SplitFieldNames(keyFields))
-        fields << &FieldByName(name);
-    if (fields.isEmpty())
+    const KeySearch search(*this, keyFields, keyValues, options);
+    if (!search.Possible())
         return -1;
-    QVariantList values = fields.size() == 1 && keyValues.typeId() != QMetaType::QVariantList ? QVariantList{keyValues}
-                                                                                              : KeyValueList(keyValues);
-    // Values that are not compared as texts are converted to their field's
-    // type once for the whole search; one that cannot be is in no row.
-    QVariantList converted = values;
-    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
-        if (!values[i].isValid() || SearchesAsText(fields[i]->DataType()))
-            continue;
-        try {
-            converted[i] = fields[i]->Convert(values[i]);
-        } catch (const Error&) {
-            return -1;
-        }
-    }
     for (int i = 0, n = RowCount(); i < n; ++i)
         if (const StoredRow* row = m_rows.At(i);
-            row != m_rows.Pending() && RowMatches(*row, fields, values, converted, options))
+            row != m_rows.Pending() && search.Matches([row](int field) { return row->values.value(field); }))
             return i;
     return -1;
 }

@@ -162,10 +162,6 @@ private:
     // Runs Change between the reset notifications, which are sent however it ends.
     void ResetRows(const std::function<void()>& change);
     bool Accepts(const StoredRow& row);
-    // Values are the wanted values as given, converted the same values in
-    // their fields' types (see FindRow).
-    bool RowMatches(const StoredRow& row, const QVector<Field*>& fields, const QVariantList& values,
-                    const QVariantList& converted, LocateOptions options) const;
     int FindRow(const QString& keyFields, const QVariant& keyValues, LocateOptions options) const;
     Index MakeIndex(const QString& fields, IndexOptions options, const QString& descFields) const;
     void UpdateMasterRange();

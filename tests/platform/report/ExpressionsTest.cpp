@@ -1,6 +1,7 @@
 // Expressions of memo texts, highlights and conditions: split into literal
-// runs and slots, data references cut out, parsed once by the script
-// interpreter; what does not parse is kept as text and named.
+// runs and slots, each slot taken apart into aggregates, references and the
+// rest, which the script interpreter parses; what does not parse is kept as
+// text and named.
 
 #include "ReportTestSupport.h"
 #include "platform/report/expr/MemoText.h"
@@ -49,44 +50,65 @@ TEST(MemoText, SplitsLiteralRunsAndSlots)
             << c.text;
 }
 
-// The script text with each placeholder shown without its padding, then the references.
-QString describe(const ScannedExpression& scanned)
+// The form, the script text with each aggregate's name shown without its
+// padding, then the aggregate calls and the references.
+QString describe(const Slot& slot)
 {
-    QString script = scanned.scriptText;
-    for (const Reference& ref : scanned.references)
-        script.replace(ref.placeholder, ref.placeholder.trimmed());
-    QStringList out{script};
-    for (const Reference& ref : scanned.references)
-        out << (ref.kind == Reference::Kind::Field
+    static const char* const kForms[] = {"Invalid", "Aggregate", "Reference", "Name", "Script"};
+    static const char* const kKinds[] = {"SUM", "COUNT", "AVG", "MIN", "MAX"};
+    if (slot.form == Slot::Form::Invalid)
+        return QStringLiteral("Invalid %1").arg(slot.failure->describe());
+    QString script = slot.scriptText;
+    for (const AggregateCall& call : slot.aggregates)
+        script.replace(call.name.leftJustified(call.end - call.start), call.name);
+    QStringList out{QString::fromLatin1(kForms[int(slot.form)]), script};
+    for (const AggregateCall& call : slot.aggregates)
+        out << QStringLiteral("%1(%2|%3|%4)@%5-%6")
+                   .arg(QLatin1String(kKinds[int(call.kind)]), call.argument, call.band)
+                   .arg(call.flags)
+                   .arg(call.start)
+                   .arg(call.end);
+    for (const SlotReference& ref : slot.references)
+        out << (ref.kind == SlotReference::Kind::Field
                     ? QStringLiteral("F(%1|%2)@%3").arg(ref.dataset, ref.name).arg(ref.offset)
-                    : QStringLiteral("V(%1)@%2").arg(ref.name).arg(ref.offset));
+                    : QStringLiteral("N(%1)@%2").arg(ref.name).arg(ref.offset));
     return out.join(u' ');
 }
 
-TEST(ExpressionReferences, AreCutOutAndKeepPositions)
+TEST(Slots, AreTakenApartIntoAggregatesReferencesAndTheRest)
 {
     const struct {
-        const char* expression;
-        const char* scanned;
+        const char* text;
+        const char* parts;
     } cases[] = {
-        {"<DS.\"Betrag\"> * 2", "_0 * 2 F(DS|Betrag)@0"},
-        {"Kunden.\"Name mit Leerzeichen\"", "_0 F(Kunden|Name mit Leerzeichen)@0"},
-        {"SUM(<Pos.\"BETRAG\">,Band,2)", "SUM(_0,Band,2) F(Pos|BETRAG)@4"},
-        {"<Line#> + <Zahlungsziel>", "_0 + _1 V(Line#)@0 V(Zahlungsziel)@10"},
-        {"PAGE# + Page", "_0 + Page V(PAGE#)@0"},
-        {"'<nicht>' + <a.b>", "'<nicht>' + _0 F(a|b)@12"},
-        {"a < b", "a < b"},
-        {"(a<b) and (c>d)", "(a<b) and (c>d)"},
-        {"<Kunden Liste.\"Name\">", "_0 F(Kunden Liste|Name)@0"},
-        {"商品.\"名称\"", "_0 F(商品|名称)@0"},
-        {"'x'#13#10 + Months[Month]", "'x'#13#10 + Months[Month]"},
-        {"Edit1.Text", "Edit1.Text"},
+        {"<DS.\"Betrag\"> * 2", "Script <DS.\"Betrag\"> * 2 F(DS|Betrag)@0"},
+        {"Kunden.\"Name mit Leerzeichen\"",
+         "Reference Kunden.\"Name mit Leerzeichen\" F(Kunden|Name mit Leerzeichen)@0"},
+        {" Kunden Ä.\"Straße\" ", "Reference  F(Kunden Ä|Straße)@1"},
+        {"<Kunden Liste.\"Name\">", "Reference <Kunden Liste.\"Name\"> F(Kunden Liste|Name)@0"},
+        {"商品.\"名称\"", "Reference 商品.\"名称\" F(商品|名称)@0"},
+        {"PAGE#", "Reference PAGE# N(PAGE#)@0"},
+        {"<Line#> + <Zahlungsziel>", "Script <Line#> + <Zahlungsziel> N(Line#)@0 N(Zahlungsziel)@10"},
+        {"PAGE# + Page", "Script PAGE# + Page N(PAGE#)@0"},
+        {"'<nicht>' + <a.b>", "Script '<nicht>' + <a.b> F(a|b)@12"},
+        {"(a<b) and (c>d)", "Script (a<b) and (c>d)"},
+        {" Date ", "Name  Date "},
+        {"Edit1.Text", "Script Edit1.Text"},
+        {"SUM(<Pos.\"BETRAG\">,Band,2)", "Aggregate _fwA0 SUM(<Pos.\"BETRAG\">|Band|2)@0-26"},
+        {"count( Band ) * 2", "Script _fwA0 * 2 COUNT(|Band|0)@0-13"},
+        {"FormatFloat('#,##0.00', Sum(<P.\"B\"> * 2)) + MAX(<P.\"B\">, band)",
+         "Script FormatFloat('#,##0.00', _fwA0) + _fwA1 SUM(<P.\"B\"> * 2||0)@24-40 MAX(<P.\"B\">|band|0)@44-62"},
+        {"MIN(a, b) + x.Sum(1) + 'SUM(c)'", "Script MIN(a, b) + x.Sum(1) + 'SUM(c)'"},
+        {"SUM(1 +, Band)", "Invalid column 8: Expression expected"},
+        {"IIF(x,\n  1 2, 3)", "Invalid line 2, column 5: ')' expected (to close '(' at line 1)"},
+        {"'offen", "Invalid column 1: Unterminated string"},
+        {"", "Invalid column 1: empty expression"},
     };
-    for (const auto& c : cases) {
-        ScannedExpression scanned = scanReferences(QString::fromUtf8(c.expression));
-        EXPECT_EQ(describe(scanned), QString::fromUtf8(c.scanned)) << c.expression;
-        EXPECT_EQ(scanned.scriptText.size(), QString::fromUtf8(c.expression).size()) << c.expression;
-    }
+    const BandTest isBand = [](const QString& name) {
+        return name.compare(QLatin1String("Band"), Qt::CaseInsensitive) == 0;
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(parseSlot(QString::fromUtf8(c.text), isBand)).toStdString(), c.parts);
 }
 
 TEST(ExpressionParsing, TheInterpreterReadsExpressionsAndNamesWhereTheyFail)
@@ -139,20 +161,23 @@ TEST(PreparedExpressions, MemoTextsBecomeLiteralsAndSlots)
     ASSERT_EQ(summe->parts.size(), 3u);
     EXPECT_EQ(summe->parts[0].literal, QStringLiteral("Summe: "));
     ASSERT_NE(summe->parts[1].expression, nullptr);
-    const auto& refs = summe->parts[1].expression->scanned.references;
-    ASSERT_EQ(refs.size(), 1u);
-    EXPECT_EQ(refs[0].dataset, QStringLiteral("Positionen"));
-    EXPECT_EQ(refs[0].name, QStringLiteral("BETRAG"));
+    // The band of the aggregate is one of the report's (a data band named like its dataset).
+    const Slot& slot = summe->parts[1].expression->slot;
+    EXPECT_EQ(slot.form, Slot::Form::Script);
+    ASSERT_EQ(slot.aggregates.size(), 1u);
+    EXPECT_EQ(slot.aggregates[0].argument, QStringLiteral("<Positionen.\"BETRAG\">"));
+    EXPECT_EQ(slot.aggregates[0].band, QStringLiteral("Positionen"));
+    EXPECT_EQ(slot.aggregates[0].flags, 2);
     EXPECT_EQ(summe->parts[2].literal, QStringLiteral(" EUR"));
 
     const Expression* highlight =
         prepared.attributeExpression(report->findObject(QStringLiteral("Betrag")), "Highlight.Condition");
     ASSERT_NE(highlight, nullptr);
-    EXPECT_TRUE(highlight->parsed.isValid());
+    EXPECT_TRUE(highlight->parses());
     const Expression* group =
         prepared.attributeExpression(report->findObject(QStringLiteral("GroupHeader1")), "Condition");
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->scanned.references.at(0).name, QStringLiteral("WARENGRUPPE"));
+    EXPECT_EQ(group->slot.references.at(0).name, QStringLiteral("WARENGRUPPE"));
     EXPECT_NE(prepared.attributeExpression(report->findObject(QStringLiteral("Geliefert")), "Expression"), nullptr);
     const CompiledText* datum = prepared.memoText(object<rpt::MemoView>(*report, QStringLiteral("Datum")));
     EXPECT_TRUE(datum->hasExpressions());
@@ -187,7 +212,7 @@ TEST(PreparedExpressions, WhatDoesNotParseIsKeptAsTextAndNamed)
     const CompiledText* text = prepared.memoText(object<rpt::MemoView>(*report, QStringLiteral("Memo5")));
     ASSERT_EQ(text->parts.size(), 2u);
     EXPECT_EQ(text->parts[0].literal, QStringLiteral("Summe: [SUM(<D.\"X\">,] und "));
-    EXPECT_EQ(text->parts[1].expression->scanned.references[0].name, QStringLiteral("Page#"));
+    EXPECT_EQ(text->parts[1].expression->slot.references[0].name, QStringLiteral("Page#"));
     const CompiledText* raw = prepared.memoText(object<rpt::MemoView>(*report, QStringLiteral("Roh")));
     EXPECT_FALSE(raw->hasExpressions());
     EXPECT_EQ(raw->parts[0].literal, QStringLiteral("[kein Ausdruck"));

@@ -11,6 +11,7 @@
 // evaluation of the argument. UI thread only.
 
 #include "platform/report/engine/Expressions.h"
+#include "platform/report/expr/Slot.h"
 
 #include <QString>
 #include <memory>
@@ -22,7 +23,8 @@ class Band;
 
 namespace rpt::engine {
 
-enum class AggregateKind { Sum, Count, Avg, Min, Max };
+// Found in expressions by the slot parser (expr/Slot.h).
+using AggregateKind = expr::AggregateKind;
 
 struct Aggregate {
     AggregateKind kind = AggregateKind::Sum;
@@ -45,21 +47,6 @@ struct Aggregate {
     // and is named once through warn.
     void add(const std::function<void(const QString&)>& warn);
 };
-
-// One aggregate call found in an expression text.
-struct AggregateCall {
-    AggregateKind kind;
-    qsizetype start = 0;  // of the function name
-    qsizetype end = 0;    // past the closing parenthesis
-    QString argument;     // empty for COUNT
-    QString band;         // empty: the default band
-    int flags = 0;
-};
-
-// The aggregate calls of an expression, outermost ones only. MIN and MAX
-// with two arguments count only when the second one names a band
-// (isBand); otherwise they are the functions of two numbers.
-std::vector<AggregateCall> findAggregateCalls(const QString& text, const std::function<bool(const QString&)>& isBand);
 
 class Aggregates {
 public:

@@ -4,12 +4,11 @@
 #include "platform/report/data/DatasetRegistry.h"
 #include "platform/report/engine/Aggregates.h"
 #include "platform/report/engine/ScriptRuntime.h"
-#include "platform/report/expr/References.h"
+#include "platform/report/expr/Slot.h"
 #include "platform/report/io/ReportLists.h"
 #include "platform/report/model/Bands.h"
 #include "platform/report/model/Report.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace rpt::engine {
@@ -170,65 +169,70 @@ ExprPtr ExpressionCompiler::compile(const QString& text, const Component* owner,
     return compiled;
 }
 
+namespace {
+
+// A slot as a warning quotes it: as written, cut where a line of warning ends.
+QString quoted(const QString& slotText)
+{
+    const QString text = slotText.trimmed();
+    return QStringLiteral("[%1]").arg(text.size() > 80 ? text.left(80) + QStringLiteral("…") : text);
+}
+
+}  // namespace
+
+ExprPtr ExpressionCompiler::aggregate(const expr::AggregateCall& call, const QString& slotText, const QString& where,
+                                      const Band* band)
+{
+    auto aggregate = std::make_unique<Aggregate>();
+    aggregate->kind = call.kind;
+    aggregate->dataBand = call.band.isEmpty() ? m_context.defaultAggregateBand(band) : m_context.bandByName(call.band);
+    aggregate->printedIn = band;
+    aggregate->countInvisible = call.flags & 1;
+    aggregate->where = where;
+    aggregate->running = call.flags & 2;
+    if (!call.argument.isEmpty())
+        aggregate->argument = compile(call.argument, nullptr, where, band);
+    if (!aggregate->dataBand)
+        m_context.warn(QStringLiteral("%1: %2: no data band to count").arg(where, quoted(slotText)));
+    Aggregate& added = m_context.aggregates->add(std::move(aggregate));
+    return std::make_shared<PlaceExpr>(&added.value);
+}
+
 ExprPtr ExpressionCompiler::compileUncached(const QString& text, const QString& where, const Band* band)
 {
-    const QString trimmed = text.trimmed();
-    // Aggregates first: each call becomes a host name.
-    QString rest = trimmed;
-    const auto isBand = [this](const QString& name) { return m_context.bandByName(name.trimmed()) != nullptr; };
-    const std::vector<AggregateCall> calls = findAggregateCalls(trimmed, isBand);
-    std::vector<std::pair<QString, ExprPtr>> hostValues;  // script name, value
-    for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
-        auto aggregate = std::make_unique<Aggregate>();
-        aggregate->kind = call->kind;
-        aggregate->dataBand =
-            call->band.isEmpty() ? m_context.defaultAggregateBand(band) : m_context.bandByName(call->band);
-        aggregate->printedIn = band;
-        aggregate->countInvisible = call->flags & 1;
-        aggregate->where = where;
-        aggregate->running = call->flags & 2;
-        if (!call->argument.isEmpty())
-            aggregate->argument = compile(call->argument, nullptr, where, band);
-        if (!aggregate->dataBand)
-            m_context.warn(QStringLiteral("%1: %2: no data band to count").arg(where, trimmed));
-        Aggregate& added = m_context.aggregates->add(std::move(aggregate));
-        auto value = std::make_shared<PlaceExpr>(&added.value);
-        if (call->start == 0 && call->end == trimmed.size())
+    const expr::Slot slot =
+        expr::parseSlot(text, [this](const QString& name) { return m_context.bandByName(name.trimmed()) != nullptr; });
+    const QString asText = QStringLiteral("[%1]").arg(slot.text);
+    switch (slot.form) {
+    case expr::Slot::Form::Invalid:
+        m_context.warn(QStringLiteral("%1: %2: %3").arg(where, quoted(slot.text), slot.failure->describe()));
+        return std::make_shared<ConstantExpr>(ps::Value(asText));
+    case expr::Slot::Form::Reference: {
+        const expr::SlotReference& ref = slot.references.front();
+        return reference(ref.written, ref.kind == expr::SlotReference::Kind::Field, ref.dataset, ref.name, where);
+    }
+    case expr::Slot::Form::Aggregate:
+        return aggregate(slot.aggregates.front(), slot.text, where, band);
+    case expr::Slot::Form::Name:
+        if (ExprPtr value = nameValue(slot.scriptText.trimmed()))
             return value;
-        const QString name = QStringLiteral("_fwAgg%1").arg(m_hostNames++);
-        hostValues.push_back({name, value});
-        rest.replace(call->start, call->end - call->start, name);
+        break;
+    case expr::Slot::Form::Script:
+        break;
     }
-    if (hostValues.empty()) {
-        // A slot that is only a data reference whose dataset name holds blanks
-        // ([Daten Ä."Straße"]); within longer expressions such names need <...>.
-        static const QRegularExpression spacedReference(
-            QStringLiteral(R"re(^([^"<>\[\]()+\-*/=,;:']+)\."([^"]+)"$)re"));
-        const QRegularExpressionMatch match = spacedReference.match(trimmed);
-        if (match.hasMatch() && match.captured(1).trimmed().contains(u' ') && dataset(match.captured(1).trimmed()))
-            return reference(trimmed, true, match.captured(1).trimmed(), match.captured(2), where);
-    }
-    const expr::ScannedExpression scanned = expr::scanReferences(rest);
-    const QString script = scanned.scriptText.trimmed();
-    if (scanned.references.size() == 1 && script == scanned.references.front().placeholder.trimmed()) {
-        const expr::Reference& ref = scanned.references.front();
-        return reference(ref.written, ref.kind == expr::Reference::Kind::Field, ref.dataset, ref.name, where);
-    }
-    if (scanned.references.empty())
-        if (ExprPtr value = nameValue(script))
-            return value;
-    // The rest is the interpreter's, against the compiled script.
-    for (const auto& hostValue : hostValues) {
-        ExprPtr value = hostValue.second;  // a copy: clang does not capture structured bindings
-        m_context.script->addHostName(hostValue.first, ps::HostBinding::reader([value] { return value->eval(); }));
+    // The rest is the interpreter's, against the compiled script: the text
+    // the slot parser parsed, each aggregate call bound under its name while
+    // this expression is compiled.
+    for (const expr::AggregateCall& call : slot.aggregates) {
+        ExprPtr value = aggregate(call, slot.text, where, band);
+        m_context.script->addHostName(call.name, ps::HostBinding::reader([value] { return value->eval(); }));
     }
     try {
-        return std::make_shared<ScriptExpr>(m_context.script->compileExpression(rest), trimmed, where);
+        return std::make_shared<ScriptExpr>(m_context.script->compileExpression(slot.scriptText), slot.text.trimmed(),
+                                            where);
     } catch (const ps::Error& e) {
-        // The text as the author wrote it, cut where a line of warning ends.
-        const QString shown = trimmed.size() > 80 ? trimmed.left(80) + QStringLiteral("…") : trimmed;
-        m_context.warn(QStringLiteral("%1: [%2]: %3").arg(where, shown, e.text()));
-        return std::make_shared<ConstantExpr>(ps::Value(QStringLiteral("[%1]").arg(trimmed)));
+        m_context.warn(QStringLiteral("%1: %2: %3").arg(where, quoted(slot.text), e.text()));
+        return std::make_shared<ConstantExpr>(ps::Value(asText));
     }
 }
 

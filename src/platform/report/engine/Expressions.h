@@ -2,14 +2,17 @@
 // Compiled report expressions: memo slots, highlight and group conditions,
 // band filters, aggregate arguments and report variables.
 //
-// Each distinct text is compiled once per run. A slot that is only a
-// reference (<DS."Field">, DS."Field", Page#, <Line#>, a report variable)
-// becomes a direct read: a field bound to its index once, a system value
-// read from its place. Aggregate calls (SUM, COUNT, AVG, MIN, MAX with
-// their band and flags) become aggregates (Aggregates.h) read from their
-// place. Everything else is compiled by the interpreter against the compiled
-// script, so it sees the script's variables and functions; compile the
-// script before the expressions.
+// Each distinct text is compiled once per run, after the slot parser
+// (expr/Slot.h, which formwerk-export's layout check uses too) has taken it
+// apart. A slot that is only a reference (<DS."Field">, DS."Field",
+// [Data set."Field"], Page#, <Line#>) or the name of a system value or a
+// report variable becomes a direct read: a field bound to its index once, a
+// system value read from its place. Aggregate calls (SUM, COUNT, AVG, MIN,
+// MAX with their band and flags) become aggregates (Aggregates.h) read from
+// their place. Everything else is compiled by the interpreter against the
+// compiled script, so it sees the script's variables and functions; compile
+// the script before the expressions. A text that does not parse, or names
+// what nobody knows, is kept as "[text]" with a warning.
 //
 // Nothing here is parsed per evaluation. UI thread only.
 
@@ -34,6 +37,10 @@ class Dataset;
 class DatasetRegistry;
 class Report;
 }  // namespace rpt
+
+namespace rpt::expr {
+struct AggregateCall;
+}
 
 namespace rpt::engine {
 
@@ -98,12 +105,12 @@ public:
 
 private:
     ExprPtr compileUncached(const QString& text, const QString& where, const Band* band);
+    ExprPtr aggregate(const expr::AggregateCall& call, const QString& slotText, const QString& where, const Band* band);
     ExprPtr nameValue(const QString& name);
     const Dataset* dataset(const QString& userName) const;
 
     Context m_context;
     QHash<QString, ExprPtr> m_cache;  // by text and aggregate band
-    int m_hostNames = 0;
     int m_depth = 0;  // of aggregates being compiled inside one another
     static constexpr int kMaxNesting = 32;
 };

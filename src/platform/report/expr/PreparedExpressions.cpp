@@ -5,6 +5,8 @@
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
 
+#include <QSet>
+
 namespace rpt::expr {
 
 bool CompiledText::hasExpressions() const
@@ -17,29 +19,19 @@ bool CompiledText::hasExpressions() const
 
 QString Diagnostic::text() const
 {
-    const QString position =
-        line > 1 ? QStringLiteral("line %1, column %2").arg(line).arg(column) : QStringLiteral("column %1").arg(column);
-    return Error::describe(QStringLiteral("\"%1\": %2: %3").arg(expression, position, message), place);
+    const QString where = ParseFailure{message, line, column}.describe();
+    return Error::describe(QStringLiteral("\"%1\": %2").arg(expression, where), place);
 }
 
 std::shared_ptr<const Expression> PreparedExpressions::parse(const Component& object, const QString& attribute,
                                                              const QString& text)
 {
     std::shared_ptr<const Expression>& cached = m_cache[text];
-    if (!cached) {
-        auto expression = std::make_shared<Expression>();
-        expression->text = text;
-        expression->scanned = scanReferences(text);
-        auto result = parseExpression(expression->scanned.scriptText);
-        if (auto* parsed = std::get_if<ParsedExpression>(&result))
-            expression->parsed = *parsed;
-        else
-            expression->failure = std::get<ParseFailure>(result);
-        cached = std::move(expression);
-    }
-    if (cached->failure)
-        m_diagnostics.push_back(Diagnostic{object.errorPlace(attribute), text, cached->failure->message,
-                                           cached->failure->line, cached->failure->column});
+    if (!cached)
+        cached = std::make_shared<Expression>(Expression{parseSlot(text, m_isBand)});
+    if (const std::optional<ParseFailure>& failure = cached->slot.failure)
+        m_diagnostics.push_back(
+            Diagnostic{object.errorPlace(attribute), text, failure->message, failure->line, failure->column});
     return cached;
 }
 
@@ -56,7 +48,7 @@ void PreparedExpressions::prepareMemo(const MemoView& memo)
     const QString attribute = QString::fromLatin1(memo.textAttribute());
     for (const TextRun& run : splitMemoText(text, open, close)) {
         std::shared_ptr<const Expression> expression = run.slot ? parse(memo, attribute, run.text) : nullptr;
-        if (expression && expression->parsed.isValid())
+        if (expression && expression->parses())
             compiled.parts.push_back({QString(), expression});
         else if (!compiled.parts.empty() && !compiled.parts.back().expression)
             compiled.parts.back().literal += run.slot ? open + run.text + close : run.text;  // kept as text
@@ -79,6 +71,13 @@ void PreparedExpressions::prepare(const Report& report)
     m_memos.clear();
     m_attributes.clear();
     m_diagnostics.clear();
+    m_cache.clear();
+    // Aggregates name their bands as the engine knows them: every named band, in any case.
+    QSet<QString> bands;
+    for (const Component* object : report.allObjects())
+        if (qobject_cast<const Band*>(object) && !object->isListElement() && !object->name().isEmpty())
+            bands.insert(object->name().toLower());
+    m_isBand = [bands](const QString& name) { return bands.contains(name.trimmed().toLower()); };
     for (const Component* object : report.allObjects()) {
         if (const auto* memo = qobject_cast<const MemoView*>(object)) {
             prepareMemo(*memo);

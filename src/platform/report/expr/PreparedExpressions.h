@@ -1,9 +1,11 @@
 #pragma once
-// Every expression of a report, parsed once when the report is prepared:
-// the slots of memo texts (with each memo's own brackets), highlight
-// conditions, group conditions, data band filters and the Expression of
-// barcodes, check boxes and the like. Each keeps its data references
-// (References.h) and the interpreter's tree (ScriptAdapter.h).
+// Every expression of a report, parsed once, as formwerk-export's layout
+// check reads them: the slots of memo texts (with each memo's own
+// brackets), highlight conditions, group conditions, data band filters and
+// the Expression of barcodes, check boxes and the like. Each is parsed by
+// the slot parser the engine compiles with (Slot.h), against the report's
+// bands, so a text this warns about is one the engine prints as text, and
+// the other way round.
 //
 // A text that does not parse is kept: a memo slot that fails becomes
 // literal text, brackets and all, and the failure is listed as a diagnostic
@@ -14,8 +16,7 @@
 // objects must outlive them. Cost: O(total text).
 
 #include "platform/report/Error.h"
-#include "platform/report/expr/References.h"
-#include "platform/report/expr/ScriptAdapter.h"
+#include "platform/report/expr/Slot.h"
 
 #include <QHash>
 #include <QStringList>
@@ -30,10 +31,8 @@ class Report;
 namespace rpt::expr {
 
 struct Expression {
-    QString text;  // as written
-    ScannedExpression scanned;
-    ParsedExpression parsed;              // valid unless the text failed to parse
-    std::optional<ParseFailure> failure;  // why it failed
+    Slot slot;  // its form Invalid when the text failed to parse
+    bool parses() const { return slot.form != Slot::Form::Invalid; }
 };
 
 struct TextPart {
@@ -77,6 +76,7 @@ private:
     void prepareMemo(const MemoView& memo);
     void prepareAttribute(const Component& object, const QByteArray& attribute);
 
+    BandTest m_isBand;
     QHash<QString, std::shared_ptr<const Expression>> m_cache;  // by text
     QHash<const MemoView*, CompiledText> m_memos;
     QHash<QPair<const Component*, QByteArray>, std::shared_ptr<const Expression>> m_attributes;
