@@ -40,6 +40,7 @@ for target in "${targets[@]}"; do
   [[ "$target" == fuzz_report ]] && max_len=4096
   echo "== $target: ${seconds}s"
   QT_QPA_PLATFORM=offscreen FORMWERK_UNATTENDED=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppressions=0" \
     "$build/bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2560 \
     -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "$corpus" "${seeds[@]}" || findings+=("$target")

@@ -191,7 +191,7 @@ TEST(HostileLayouts, OversizedTextAndPaperPrintWithAWarning)
          report(rows(2, " Height=\"20\"",
                      memo("Tief", QByteArray("[") + QByteArray("SUM(").repeated(5000) + "1" +
                                       QByteArray(",Zeilen)").repeated(5000) + "]"))),
-         "Tief: Text: aggregates nested more than 32 deep count nothing"},
+         "Tief: Text: \\[SUM\\(SUM\\(.*…\\]: column \\d+: aggregates nested too deeply"},
         {"paper a hundred kilometres wide",
          report(rows(3), "begin\nend.", {}, "PaperWidth=\"1e8\" PaperHeight=\"297\""),
          "Page1: paper of 1e\\+08 x 297 mm is larger than a page can be; printed on 5080 x 297 mm"},
