@@ -276,7 +276,7 @@ TEST(FormwerkExportPdf, EndsWithOneLineWhenShortOfFilesOrMemory)
                                       QByteArray(40 << 20, 'x') + "\"/></TfrxReportPage></TfrxReport>\n");
     const QString out = dir.filePath(QStringLiteral("out"));
     std::vector<rlim_t> files, bytes;
-    for (rlim_t n = 4; n <= 12; ++n)  // below 4 the system cannot even load the libraries
+    for (rlim_t n = 3; n <= 14; ++n)
         files.push_back(n);
     for (rlim_t mib = 100; mib <= 400; mib += 50)
         bytes.push_back(mib << 20);
@@ -304,6 +304,9 @@ TEST(FormwerkExportPdf, EndsWithOneLineWhenShortOfFilesOrMemory)
                 ::setrlimit(resource, &value);
             });
             const QString said = run.errLines.join(u'\n');
+            // Too few files for the system to load the program's libraries: it never ran.
+            if (run.status == 127 && said.contains(QLatin1String("error while loading shared libraries")))
+                continue;
             EXPECT_TRUE(run.status == 0 || run.status == 1) << c.name << " at " << limit << ": " << run.status << "\n"
                                                             << said.toStdString();
             // Libraries may add lines of their own (fontconfig without its configuration).
