@@ -2,6 +2,7 @@
 
 #include "CompanyData.h"
 #include "ExportCommand.h"
+#include "OutputCheck.h"
 #include "ProgressLine.h"
 #include "RunStop.h"
 #include "TableLinks.h"
@@ -17,10 +18,9 @@
 #include "platform/report/pages/PreparedReport.h"
 #include "scriptfuncs/frxZAMFunction.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
+#include <optional>
 #include <stdexcept>
 
 namespace exportcmd {
@@ -37,17 +37,14 @@ rpt::Error errorAt(const QString& file, const QString& message)
     return rpt::Error(message, place);
 }
 
-// Fails before the report runs when OUT can never be written.
-void checkOutput(const QString& output)
+// The files the run reads, which OUT must not be.
+std::vector<InputFile> inputsOf(const ExportArguments& arguments)
 {
-    const QFileInfo info(output);
-    if (info.isDir())
-        throw errorAt(output, QStringLiteral("is a folder"));
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        throw errorAt(output, QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
-    if (!folder.isWritable())
-        throw errorAt(output, QStringLiteral("the folder %1 is not writable").arg(folder.filePath()));
+    std::vector<InputFile> inputs{{arguments.input, QStringLiteral("the layout")},
+                                  {arguments.dataPath, QStringLiteral("the database of --data")}};
+    for (const auto& [name, file] : arguments.tables)
+        inputs.push_back({file, QStringLiteral("the table of --table %1").arg(name)});
+    return inputs;
 }
 
 std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments& arguments,
@@ -75,20 +72,23 @@ std::vector<std::unique_ptr<ds::ColumnTable>> offerTables(const ExportArguments&
 
 }  // namespace
 
+// Everything, the watcher of signals included, is made inside the one try:
+// whatever fails ends in the one line.
 int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
 {
-    RunStop stop(arguments.timeoutSeconds);
     ProgressLine progress;
-    // Report scripts may call the suite's formatting functions.
-    InitZAMFunctions();
-    const auto zamFunctions = qScopeGuard([] { DoneZAMFunctions(); });
+    std::optional<RunStop> stop;
     auto fail = [&](const QString& message, int status) {
         progress.finish();
-        err << "formwerk-export: " << message << Qt::endl;
+        writeLine(err, message);
         return status;
     };
     try {
-        checkOutput(arguments.output);
+        stop.emplace(arguments.timeoutSeconds);
+        // Report scripts may call the suite's formatting functions.
+        InitZAMFunctions();
+        const auto zamFunctions = qScopeGuard([] { DoneZAMFunctions(); });
+        checkOutput(arguments.output, inputsOf(arguments));
         rpt::Report report;
         rpt::loadReportFile(report, arguments.input);
         const std::unique_ptr<TSession> session = openCompanySession(arguments.dataPath);
@@ -99,7 +99,7 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
         rpt::RunOptions options;
         for (const auto& [name, value] : arguments.variables)
             options.variables.emplace_back(name, value);
-        options.cancelled = [&] { return stop.stopRequested(); };
+        options.cancelled = [&] { return stop->stopRequested(); };
         if (arguments.maxPages)
             options.limits.maxPages = *arguments.maxPages;
         if (arguments.maxItems)
@@ -109,36 +109,37 @@ int runReportToPdf(const ExportArguments& arguments, QTextStream& err)
         options.progress = [&](const rpt::RunProgress& done) { progress.prepared(done); };
         options.warning = [&](const QString& warning) {
             progress.finish();
-            err << "formwerk-export: warning: " << warning << Qt::endl;
+            writeLine(err, QStringLiteral("warning: ") + warning);
         };
         rpt::PreparedReport pages(report.engineOptions()->maxMemSize());
         rpt::ReportRunner(report, datasets).prepare(pages, options);
 
         // Writing checks before every page; the watcher must not end the
         // program while the temporary file of the output is open.
-        stop.setHardStopAllowed(false);
+        stop->setHardStopAllowed(false);
         rpt::PdfOptions pdf;
-        pdf.pages = arguments.pages.resolve(pages.pageCount());
+        // Every page is written without a list of them.
+        if (!arguments.pages.isAll())
+            pdf.pages = arguments.pages.resolve(pages.pageCount());
+        const int toWrite = arguments.pages.isAll() ? pages.pageCount() : int(pdf.pages.size());
         int written = 0;
         pdf.checkpoint = [&] {
-            if (stop.stopRequested())
+            if (stop->stopRequested())
                 throw ExportStopped();
-            progress.writing(++written, int(pdf.pages.size()));
+            progress.writing(++written, toWrite);
         };
         pdf.finishing = [&] {
-            if (stop.stopRequested())
+            if (stop->stopRequested())
                 throw ExportStopped();
         };
         rpt::exportPdfFile(pages, arguments.output, pdf);
         progress.finish();
         return Ok;
-    } catch (const ExportStopped&) {
-        return fail(stop.message(), stop.exitStatus());
-    } catch (const rpt::Error& e) {
-        return stop.stopRequested() ? fail(stop.message(), stop.exitStatus()) : fail(e.text(), Failed);
-    } catch (const std::exception& e) {
-        return stop.stopRequested() ? fail(stop.message(), stop.exitStatus())
-                                    : fail(QString::fromLocal8Bit(e.what()), Failed);
+    } catch (...) {
+        // A stop makes the run fail wherever it is; its line says why.
+        if (stop && stop->stopRequested())
+            return fail(stop->message(), stop->exitStatus());
+        return fail(currentFailure(), Failed);
     }
 }
 

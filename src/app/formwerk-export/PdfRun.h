@@ -11,9 +11,12 @@
 //
 // Status: 0 written; 1 with one line "formwerk-export: <cause>" for a missing
 // or broken layout, a table that cannot be read, a script error (object or
-// event, line, column), a page range beyond the report, an output that cannot
-// be written; 124 after --timeout, 128 + signal after SIGTERM or SIGINT, each
-// with one line "formwerk-export: stopped ..." (RunStop.h).
+// event, line, column), a page range beyond the report, an OUT that is one
+// of the files the run reads (the layout, a table, the database), an output
+// that cannot be written ("<OUT>: cannot write the file: No space left on
+// device"), and any other failure, whatever its kind (ExportCommand.h); 124
+// after --timeout, 128 + signal after SIGTERM or SIGINT, each with one line
+// "formwerk-export: stopped ..." (RunStop.h).
 
 #include "ExportArguments.h"
 

@@ -3,17 +3,27 @@
 
 #include "ExportCommand.h"
 #include "RunStop.h"
+#include "platform/system/Questions.h"
 
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // Qt's own notes (a missing runtime folder, font fallbacks) would break the
-// one line a failed run prints; FORMWERK_QT_MESSAGES=1 shows them.
+// one line a failed run prints; FORMWERK_QT_MESSAGES=1 shows them. A fatal
+// error of Qt (no platform can start, say, when no file can be opened) ends
+// the program with its one line and status 1 rather than an abort.
 void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIntValue("FORMWERK_QT_MESSAGES") == 1)
-        std::fprintf(stderr, "formwerk-export: qt: %s\n", qPrintable(message));
+        std::fprintf(stderr, "formwerk-export: qt: %s\n",
+                     sys::printableText(message.trimmed(), sys::Lines::Join).toUtf8().constData());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(exportcmd::Failed);
+    }
 }
 
 }  // namespace

@@ -42,8 +42,11 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes);
 
 // Replaces fileName with what writer writes into the device it is given (for
 // content written piece by piece: XML, PDF, exports). The writer need not
-// check its writes; an exception it throws discards the new file and passes
-// on. Throws FileWriteError.
+// check its writes; after a failed write the device's errorString() is the
+// file system's reason ("No space left on device"). An exception the writer
+// throws discards the new file and passes on, except after a failed write:
+// then the failed write is the cause and FileWriteError is thrown instead.
+// Throws FileWriteError.
 void writeFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& writer);
 
 }  // namespace sys

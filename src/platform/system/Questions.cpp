@@ -35,14 +35,38 @@ QString kindName(MessageKind kind)
     return QStringLiteral("Meldung");
 }
 
+// The texts come from anywhere (a report script's ShowMessage, a server's
+// message): they are made harmless for the terminal first.
 void writeStdErr(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = printableText(text).toUtf8();
     bytes.append('\n');
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
 }  // namespace
+
+QString printableText(const QString& text, Lines lines)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;  // the LF that follows ends the line
+        if (c == u'\n' && lines == Lines::Join)
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\n' || c == u'\t' || (c >= 0x20 && c < 0x7f) || c > 0x9f)
+            out += QChar(c);
+        else if (c < 0x80)
+            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
 
 QString modalResultName(int modalResult)
 {

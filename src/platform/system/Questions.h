@@ -11,7 +11,7 @@
 //  - UnattendedQuestions: no window; takes the default answer and writes the
 //    text to standard error (FORMWERK_UNATTENDED=1, a platform without
 //    windows such as offscreen, no widget application, or no dialog
-//    answerer installed);
+//    answerer installed), its control characters escaped (printableText);
 //  - ScriptedQuestions: for tests, and for batch programs that report what
 //    went wrong themselves; records every question and returns answers
 //    queued beforehand (the default answer when none is queued).
@@ -85,6 +85,17 @@ void setDialogQuestions(Questions* answerer);
 // True with FORMWERK_UNATTENDED=1, and on a Qt platform that shows no window
 // (offscreen, minimal).
 bool unattended();
+
+// Text as it may go to a terminal or a log: every control character that a
+// terminal would act on (ESC, BEL, backspace, a carriage return of its own,
+// DEL, the C1 controls U+0080 to U+009F) is written as an escape, "\x1b" or
+// "\u009b", so that no message can move the cursor, recolour, retitle or
+// clear the terminal. Tabs stay; line ends stay as line breaks (CR LF
+// becomes LF) or, with Lines::Join, become "\n" too, for a message that
+// must be one line. Backslashes stay as they are (paths of Windows shares
+// stay readable), so an escape cannot be told from the same text typed.
+enum class Lines { Keep, Join };
+QString printableText(const QString& text, Lines lines = Lines::Keep);
 
 class UnattendedQuestions : public Questions {
 public:

@@ -5,10 +5,16 @@
 #include "common/TestSupport.h"
 #include "platform/report/io/ReportFile.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +122,100 @@ TEST(FormwerkExport, OpensASessionOnTheDataPath)
     EXPECT_EQ(run.errLines, QStringList{"formwerk-export: " + missing + ": die Datei gibt es nicht"});
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(runExport({layout, out, "--data"}).status, 2);
+}
+
+// Every file of a folder (links not followed) with its bytes and inode: a
+// file written again, even with the same bytes, has a new inode.
+QMap<QString, std::pair<QByteArray, ino_t>> snapshot(const QString& folder)
+{
+    QMap<QString, std::pair<QByteArray, ino_t>> files;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        files.insert(path, {testsupport::readFile(path), status.st_ino});
+    }
+    return files;
+}
+
+// An output that is one of the files the run reads, under any name, is
+// refused before anything runs, and every file stays as it was.
+TEST(FormwerkExport, RefusesAnOutputThatIsWhatItReads)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/sub");
+    QFile::copy(exporttest::fixture("export", "liste.fr3"), d + "/liste.fr3");
+    QFile::copy(exporttest::fixture("export", "liste.fr3"), d + "/bericht.pdf");
+    QFile::copy(exporttest::fixture("export", "kunden.csv"), d + "/kunden.csv");
+    for (const char* name : {"inherited-base.fr3", "inherited-child.fr3", "sub/inherited-grandchild.fr3"})
+        QFile::copy(fixture(name), d + '/' + QLatin1String(name));
+    testsupport::writeFile(d + "/kasse.abs", "");
+    ASSERT_TRUE(QFile::link(d + "/liste.fr3", d + "/link.fr3"));
+    ASSERT_TRUE(QFile::link("../liste.fr3", d + "/sub/link.pdf"));
+    ASSERT_EQ(::link(QFile::encodeName(d + "/liste.fr3").constData(), QFile::encodeName(d + "/hart.fr3").constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(d + "/liste.fr3").constData(), QFile::encodeName(d + "/hart.pdf").constData()),
+              0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(d + "/kunden.csv").constData(), QFile::encodeName(d + "/tabelle.pdf").constData()), 0);
+
+    const QString layout = QStringLiteral("the layout DIR/liste\\.fr3");
+    const struct {
+        const char* name;
+        QString in;
+        QString out;
+        QStringList options;  // DIR stands for the folder
+        QString line;         // a pattern after "formwerk-export: <out>: is the same file as "
+    } cases[] = {
+        {"layout again: the same path", "DIR/liste.fr3", "DIR/liste.fr3", {}, layout},
+        {"layout again: another spelling", "DIR/liste.fr3", "DIR/sub/.././liste.fr3", {}, layout},
+        {"layout again: a symbolic link", "DIR/liste.fr3", "DIR/link.fr3", {}, layout},
+        {"layout again: a hard link", "DIR/liste.fr3", "DIR/hart.fr3", {}, layout},
+        {"layout again: the link as input", "DIR/link.fr3", "DIR/liste.fr3", {}, "the layout DIR/link\\.fr3"},
+        {"layout again: the parent layout",
+         "DIR/inherited-child.fr3",
+         "DIR/inherited-base.fr3",
+         {},
+         "the parent layout DIR/inherited-base\\.fr3"},
+        {"layout again: the parent's parent",
+         "DIR/sub/inherited-grandchild.fr3",
+         "DIR/inherited-base.fr3",
+         {"--flatten"},
+         "the parent layout DIR/inherited-base\\.fr3"},
+        {"layout again: the database of --data",
+         "DIR/liste.fr3",
+         "DIR/kasse.abs",
+         {"--data", "DIR/kasse.abs"},
+         "the database of --data DIR/kasse\\.abs"},
+        {"PDF: another spelling", "DIR/bericht.pdf", "DIR/sub/../bericht.pdf", {}, "the layout DIR/bericht\\.pdf"},
+        {"PDF: a symbolic link", "DIR/liste.fr3", "DIR/sub/link.pdf", {}, layout},
+        {"PDF: a hard link", "DIR/liste.fr3", "DIR/hart.pdf", {}, layout},
+        {"PDF: a table file",
+         "DIR/liste.fr3",
+         "DIR/tabelle.pdf",
+         {"--table", "Kunden=DIR/kunden.csv"},
+         "the table of --table Kunden DIR/kunden\\.csv"},
+    };
+    const auto before = snapshot(d);
+    auto inDir = [&](QString text) { return text.replace(QLatin1String("DIR"), d); };
+    for (const auto& c : cases) {
+        QStringList arguments{inDir(c.in), inDir(c.out)};
+        for (const QString& option : c.options)
+            arguments << inDir(option);
+        const ExportRun run = runExport(arguments);
+        EXPECT_EQ(run.status, 1) << c.name;
+        ASSERT_EQ(run.errLines.size(), 1) << c.name << ": " << run.errLines.join(u'\n').toStdString();
+        const QString pattern =
+            QRegularExpression::escape("formwerk-export: " + inDir(c.out) + ": is the same file as ") +
+            QString(c.line).replace(QLatin1String("DIR"), QRegularExpression::escape(d)) +
+            QRegularExpression::escape(" (the output must be another file)");
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(run.errLines[0]).hasMatch())
+            << c.name << ": " << run.errLines[0].toStdString();
+        EXPECT_EQ(snapshot(d), before) << c.name;
+    }
 }
 
 }  // namespace

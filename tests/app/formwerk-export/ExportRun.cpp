@@ -9,11 +9,13 @@
 
 namespace exporttest {
 
-ExportRun runExport(const QStringList& arguments, int sigtermAfterMs)
+ExportRun runExport(const QStringList& arguments, int sigtermAfterMs, const std::function<void()>& inChild)
 {
     QElapsedTimer clock;
     clock.start();
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(FORMWERK_EXPORT), arguments);
     process.waitForStarted();
     if (sigtermAfterMs >= 0 && !process.waitForFinished(sigtermAfterMs))

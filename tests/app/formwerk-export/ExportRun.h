@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace exporttest {
 
@@ -14,8 +15,10 @@ struct ExportRun {
     double seconds = 0;
 };
 
-// sigtermAfterMs >= 0 sends SIGTERM that long after the start.
-ExportRun runExport(const QStringList& arguments, int sigtermAfterMs = -1);
+// sigtermAfterMs >= 0 sends SIGTERM that long after the start. inChild, when
+// given, runs in the new process before the program starts (to set a
+// resource limit); it may only make async-signal-safe calls.
+ExportRun runExport(const QStringList& arguments, int sigtermAfterMs = -1, const std::function<void()>& inChild = {});
 
 // A file of tests/fixtures/<folder>.
 QString fixture(const char* folder, const char* name);

@@ -3,6 +3,7 @@
 // stopped, each with its status, one line naming the cause, and no file.
 
 #include "ExportRun.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -206,6 +209,119 @@ TEST(FormwerkExportPdf, NamesTheCauseOfEveryFailureAndLeavesNoFile)
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty()) << c.name;
         EXPECT_LT(run.seconds, 20) << c.name;
     }
+}
+
+// A really full file system (a small tmpfs filled to the last byte): the one
+// line names the output and the file system's reason, the old file stays and
+// no temporary file is left; in both forms of the program.
+TEST(FormwerkExportPdf, NamesTheOutputAndTheReasonOnAFullDisk)
+{
+    const QString liste = exportFixture("liste.fr3");
+    const struct {
+        const char* name;
+        const char* out;
+        QStringList options;
+    } cases[] = {
+        {"PDF", "out.pdf", {"--table", "Kunden=" + exportFixture("kunden.csv")}},
+        {"layout written again", "out.fr3", {}},
+    };
+    for (const auto& c : cases) {
+        testsupport::SmallTmpfs disk(256 * 1024);
+        FW_REQUIRE_TMPFS(disk);
+        const QString out = disk.filePath(QLatin1String(c.out));
+        testsupport::writeFile(out, "alt");
+        disk.fill();
+        const ExportRun run = runExport(QStringList{liste, out} + c.options);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.errLines,
+                  QStringList{"formwerk-export: " + out + ": cannot write the file: No space left on device"})
+            << c.name;
+        EXPECT_EQ(testsupport::readFile(out), "alt") << c.name;
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << c.name;
+    }
+}
+
+// What a script says (ShowMessage, the text of an exception) reaches
+// standard error with its control characters escaped: ESC and BEL cannot
+// act on the terminal, and the failure stays one line.
+TEST(FormwerkExportPdf, EscapesControlCharactersOnStandardError)
+{
+    QTemporaryDir dir;
+    const ExportRun run = runExport({exportFixture("steuerzeichen.fr3"), dir.filePath(QStringLiteral("out.pdf"))});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errLines.size(), 3) << run.errLines.join(u'\n').toStdString();
+    EXPECT_EQ(run.errLines[0], QStringLiteral("[Information] : Achtung\\x1b[2J\\x07 fertig"));
+    EXPECT_EQ(run.errLines[1], QStringLiteral("zweite Zeile -> OK"));
+    EXPECT_TRUE(run.errLines[2].startsWith(QStringLiteral("formwerk-export: ")));
+    EXPECT_TRUE(run.errLines[2].endsWith(QStringLiteral("kaputt\\x1b]0;Titel\\x07\\nzweite")))
+        << run.errLines[2].toStdString();
+    for (const QString& line : run.errLines)
+        for (QChar c : line)
+            EXPECT_TRUE(c == u'\t' || (c >= u' ' && c != u'\x7f' && (c < u'\x80' || c > u'\x9f')))
+                << "control character " << int(c.unicode()) << " in " << line.toStdString();
+}
+
+// Short of open files or of memory, wherever the run stops, it ends with
+// status 1 and its one line, never with an abort (an exception of no known
+// kind, a fatal error of Qt). The limits are swept, as where each run fails
+// depends on what the libraries open; each case names the failure it must
+// meet at one of them (the watcher of signals, made first of all; a layout
+// too large to hold).
+TEST(FormwerkExportPdf, EndsWithOneLineWhenShortOfFilesOrMemory)
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath(QStringLiteral("gross.fr3"));
+    testsupport::writeFile(large, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.9.3\">"
+                                  "<TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"M\" Text=\"" +
+                                      QByteArray(40 << 20, 'x') + "\"/></TfrxReportPage></TfrxReport>\n");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    std::vector<rlim_t> files, bytes;
+    for (rlim_t n = 3; n <= 14; ++n)
+        files.push_back(n);
+    for (rlim_t mib = 100; mib <= 400; mib += 50)
+        bytes.push_back(mib << 20);
+    const struct {
+        const char* name;
+        int resource;
+        const std::vector<rlim_t>& limits;
+        QStringList arguments;
+        QString met;  // a pattern of the line at one of the limits
+    } cases[] = {
+        {"open files, PDF",
+         RLIMIT_NOFILE,
+         files,
+         {exportFixture("liste.fr3"), out + ".pdf", "--table", "Kunden=" + exportFixture("kunden.csv")},
+         "formwerk-export: cannot watch for signals: .*"},
+        {"address space, layout again", RLIMIT_AS, bytes, {large, out + ".fr3"}, "formwerk-export: out of memory"},
+    };
+    QStringList unmet;
+    for (const auto& c : cases) {
+        bool met = false;
+        for (const rlim_t limit : c.limits) {
+            const int resource = c.resource;
+            const ExportRun run = runExport(c.arguments, -1, [resource, limit] {
+                const rlimit value{limit, limit};
+                ::setrlimit(resource, &value);
+            });
+            const QString said = run.errLines.join(u'\n');
+            // Too few files for the system to load the program's libraries: it never ran.
+            if (run.status == 127 && said.contains(QLatin1String("error while loading shared libraries")))
+                continue;
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << c.name << " at " << limit << ": " << run.status << "\n"
+                                                            << said.toStdString();
+            // Libraries may add lines of their own (fontconfig without its configuration).
+            const QStringList ours = run.errLines.filter(QRegularExpression(QStringLiteral("^formwerk-export: ")));
+            EXPECT_EQ(ours.size(), run.status == 1 ? 1 : 0) << c.name << " at " << limit << ":\n" << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String("terminate"))) << c.name << ":\n" << said.toStdString();
+            met = met || (ours.size() == 1 &&
+                          QRegularExpression(QRegularExpression::anchoredPattern(c.met)).match(ours[0]).hasMatch());
+        }
+        if (!met)
+            unmet << QStringLiteral("%1 (no limit tried failed as '%2')").arg(QLatin1String(c.name), c.met);
+    }
+    if (!unmet.isEmpty())
+        GTEST_SKIP() << "not met on this machine: " << unmet.join(QStringLiteral("; ")).toStdString()
+                     << "; every run that failed ended with its one line";
 }
 
 }  // namespace

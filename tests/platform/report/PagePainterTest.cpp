@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -34,13 +36,15 @@ struct Canvas {
     reporttest::PageBuilder build{resources, page};
 
     // Drawn at zoom (device pixels per page pixel) on a white image of size.
-    QImage draw(QSize size = {400, 200}, double zoom = 1)
+    QImage draw(QSize size = {400, 200}, double zoom = 1, rpt::PagePainter::LinkPainter links = {})
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setWorldTransform(rpt::PagePainter::pageTransform(image) * QTransform::fromScale(zoom, zoom));
-        rpt::PagePainter(resources).paint(painter, page);
+        rpt::PagePainter pagePainter(resources);
+        pagePainter.setLinkPainter(std::move(links));
+        pagePainter.paint(painter, page);
         return image;
     }
 };
@@ -134,6 +138,24 @@ TEST(PagePainter, ScalesImagesIntoTheirBoxes)
     EXPECT_EQ(image.pixel(170, 60), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(110, 100), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(170, 100), qRgb(0, 0, 0));
+}
+
+// Links go to the link painter the device's writer gives (the PDF export's
+// makes link areas), in device pixels; a target that is no URL goes nowhere.
+TEST(PagePainter, HandsLinksToTheLinkPainter)
+{
+    Canvas canvas;
+    canvas.build.link({10, 15, 50, 20}, QStringLiteral("https://example.org/artikel?nr=7"));
+    canvas.build.link({0, 0, 5, 5}, QStringLiteral("http://[kaputt"));
+    std::vector<std::pair<QRectF, QUrl>> links;
+    const QImage image = canvas.draw(QSize(400, 200), 2, [&](QPainter& painter, const QRectF& area, const QUrl& url) {
+        EXPECT_TRUE(painter.worldTransform().isIdentity());
+        links.emplace_back(area, url);
+    });
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].first, QRectF(20, 30, 100, 40));
+    EXPECT_EQ(links[0].second, QUrl(QStringLiteral("https://example.org/artikel?nr=7")));
+    EXPECT_TRUE(inkBounds(image).isEmpty());
 }
 
 }  // namespace

@@ -122,7 +122,13 @@ TEST_F(PdfExport, KeepsPaperInformationFontsAndText)
     EXPECT_TRUE(columns2.match(lines[1]).hasMatch()) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("Quer gedruckt")).size() == 1) << lines.join(u'\n').toStdString();
 
-    EXPECT_TRUE(testsupport::readFile(pdf).contains("/URI (https://example.org/artikel)"));
+    // The link item is a link annotation of page 1, as poppler reads the file.
+    const QString urls = runTool(QStringLiteral("pdfinfo"), {"-url", pdf});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +1 +Annotation +https://example\\.org/artikel\\n"))
+                    .match(urls)
+                    .hasMatch())
+        << urls.toStdString();
+    EXPECT_EQ(urls.count(QLatin1String("Annotation")), 1) << urls.toStdString();
 }
 
 TEST_F(PdfExport, DrawsLinesAtTheirWidthsAndImagesAtTheirResolution)
@@ -204,6 +210,51 @@ TEST_F(PdfExport, LeavesNoFileWhenItFailsOrIsStopped)
         ADD_FAILURE() << "written into a missing folder";
     } catch (const rpt::Error& e) {
         EXPECT_TRUE(e.text().startsWith(unwritable + QStringLiteral(": "))) << e.what();
+    }
+}
+
+// On a really full file system (a small tmpfs filled to the last byte) the
+// export names the file and the file system's reason, and the old file stays;
+// the same for the temporary file of Qt's writer in TMPDIR.
+TEST(PdfExportFullDisk, NamesTheFileAndTheReason)
+{
+    const struct {
+        const char* name;
+        qint64 leaveFree;
+        bool tempOnDisk;  // TMPDIR on the full disk, the target elsewhere
+    } cases[] = {
+        {"target full from the first byte", 0, false},
+        {"target full in the middle of the file", 8 * 1024, false},
+        {"temporary folder full", 0, true},
+    };
+    SampleReport sample;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SmallTmpfs disk(256 * 1024);
+        FW_REQUIRE_TMPFS(disk);
+        QTemporaryDir elsewhere;
+        const QString target = (c.tempOnDisk ? elsewhere.path() : disk.path()) + QStringLiteral("/out.pdf");
+        testsupport::writeFile(target, "alt");
+        disk.fill(c.leaveFree);
+        const bool tmpdirSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        if (c.tempOnDisk)
+            qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        try {
+            rpt::exportPdfFile(sample.report, target);
+            ADD_FAILURE() << "no error on a full disk";
+        } catch (const rpt::Error& e) {
+            const QString expected = c.tempOnDisk ? "the temporary PDF file in " + disk.path() +
+                                                        " cannot be written: No space left on device"
+                                                  : target + ": cannot write the file: No space left on device";
+            EXPECT_EQ(e.text().toStdString(), expected.toStdString());
+        }
+        if (tmpdirSet)
+            qputenv("TMPDIR", tmpdir);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(testsupport::readFile(target), "alt");
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), c.tempOnDisk ? 1 : 2);
     }
 }
 

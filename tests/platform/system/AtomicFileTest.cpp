@@ -1,7 +1,8 @@
 // Files replaced through a temporary file: on a really full file system (a
 // small tmpfs filled to the last byte) the old content stays and the failure
-// is reported, whether the new content fails at a write or only at the flush
-// of Qt's write buffer.
+// is reported with the file system's reason, whether the new content fails at
+// a write or only at the flush of Qt's write buffer, and also when the writer
+// itself notices the failed write and throws.
 #include "platform/system/AtomicFile.h"
 #include "common/TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -21,7 +23,8 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
         QByteArray content;
         bool inPieces;  // through the writer form, many small writes
         bool oldFile;
-        qint64 leaveFree = 0;  // bytes left free on the disk
+        qint64 leaveFree = 0;         // bytes left free on the disk
+        bool checkingWriter = false;  // the writer stops at its first failed write with an error of its own
     } cases[] = {
         {"small content fails only at the flush", "Datenpfad=/neu/firma.fdb\r\n", false, true},
         {"content larger than the write buffer fails at a write", QByteArray(100000, 'n'), false, true},
@@ -29,6 +32,10 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
         {"a new file leaves nothing behind", "neu\r\n", false, false},
         // The file system takes part of the write and Qt reports the shorter count without an error.
         {"a write cut short by the last free space", QByteArray(100000, 'k'), false, true, 16 * 1024},
+        // Qt's write buffer flushed in part: Qt names no reason of its own.
+        {"pieces cut short by the last free space", QByteArray(100000, 'q'), true, true, 8 * 1024},
+        // As the PDF export's last step does: the file system's reason is the cause, not the writer's error.
+        {"a writer that stops at a failed write", QByteArray(100000, 'w'), true, true, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,8 +48,13 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
         try {
             if (c.inPieces)
                 sys::writeFileAtomically(target, [&](QIODevice& device) {
-                    for (qsizetype i = 0; i < c.content.size(); i += 100)
-                        device.write(c.content.mid(i, 100));
+                    const qsizetype piece = c.checkingWriter ? 20000 : 100;
+                    for (qsizetype i = 0; i < c.content.size(); i += piece) {
+                        if (device.write(c.content.mid(i, piece)) == piece || !c.checkingWriter)
+                            continue;
+                        EXPECT_EQ(device.errorString(), "No space left on device");
+                        throw std::runtime_error("the writer's own error");
+                    }
                 });
             else
                 sys::writeFileAtomically(target, c.content);

@@ -2,11 +2,13 @@
 
 #include "platform/report/Error.h"
 #include "platform/report/export/PdfFinish.h"
+#include "platform/report/export/PdfLinks.h"
 #include "platform/report/pages/PagePainter.h"
 #include "platform/report/pages/PreparedReport.h"
 #include "platform/report/pages/TempFile.h"
 #include "platform/system/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -26,21 +28,27 @@ QPageLayout layoutOf(const PreparedPage& page)
                        QPageLayout::Millimeter);
 }
 
-QList<int> pagesToWrite(const PreparedReport& report, const PdfOptions& options)
-{
-    QList<int> pages = options.pages;
-    if (pages.isEmpty())
-        for (int index = 0; index < report.pageCount(); ++index)
-            pages << index;
-    for (int index : pages)
-        if (index < 0 || index >= report.pageCount())
-            throw Error(QStringLiteral("page %1 does not exist (the report has %2 pages)")
-                            .arg(index + 1)
-                            .arg(report.pageCount()));
-    if (pages.isEmpty())
-        throw Error(QStringLiteral("the report has no pages to write"));
-    return pages;
-}
+// The pages to write in their order: options.pages, or without it every
+// page (counted, not listed: a report may have millions).
+class PageChoice {
+public:
+    PageChoice(const PreparedReport& report, const QList<int>& pages) : m_pages(pages), m_all(report.pageCount())
+    {
+        for (int index : pages)
+            if (index < 0 || index >= report.pageCount())
+                throw Error(QStringLiteral("page %1 does not exist (the report has %2 pages)")
+                                .arg(index + 1)
+                                .arg(report.pageCount()));
+        if (size() == 0)
+            throw Error(QStringLiteral("the report has no pages to write"));
+    }
+    qsizetype size() const { return m_pages.isEmpty() ? m_all : m_pages.size(); }
+    int operator[](qsizetype n) const { return m_pages.isEmpty() ? int(n) : m_pages[n]; }
+
+private:
+    const QList<int>& m_pages;
+    int m_all;
+};
 
 }  // namespace
 
@@ -48,7 +56,7 @@ QList<int> pagesToWrite(const PreparedReport& report, const PdfOptions& options)
 // target with the author and the subset names put right.
 void exportPdf(const PreparedReport& report, QIODevice& device, const PdfOptions& options)
 {
-    const QList<int> pages = pagesToWrite(report, options);
+    const PageChoice pages(report, options.pages);
     QFile qtPdf;
     qtPdf.open(createUnlinkedTempFile(QStringLiteral("the temporary PDF file")), QIODevice::ReadWrite,
                QFileDevice::AutoCloseHandle);
@@ -56,11 +64,12 @@ void exportPdf(const PreparedReport& report, QIODevice& device, const PdfOptions
         QPdfWriter writer(&qtPdf);
         writer.setTitle(report.title);
         writer.setCreator(options.creator);
-        writer.setPageLayout(layoutOf(report.page(pages.front())));
+        writer.setPageLayout(layoutOf(report.page(pages[0])));
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("the PDF cannot be started"));
         PagePainter pagePainter(report.resources());
+        pagePainter.setLinkPainter(drawPdfLink);
         for (qsizetype n = 0; n < pages.size(); ++n) {
             if (options.checkpoint)
                 options.checkpoint();
@@ -76,7 +85,8 @@ void exportPdf(const PreparedReport& report, QIODevice& device, const PdfOptions
     }
     // Qt's writer does not look at the results of its writes.
     if (!qtPdf.flush() || qtPdf.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("the temporary PDF file cannot be written: ") + qtPdf.errorString());
+        throw Error(QStringLiteral("the temporary PDF file in %1 cannot be written: %2")
+                        .arg(QDir::tempPath(), qtPdf.errorString()));
     finishPdf(qtPdf, device, {report.title, report.author, options.creator}, options.finishing);
 }
 
@@ -87,7 +97,7 @@ void exportPdfFile(const PreparedReport& report, const QString& fileName, const 
     } catch (const sys::FileWriteError& e) {
         ErrorPlace place;
         place.file = e.fileName();
-        throw Error(e.reason(), place);
+        throw Error(QStringLiteral("cannot write the file: ") + e.reason(), place);
     }
 }
 

@@ -7,11 +7,17 @@
 // (PdfInfoUpdate.h).
 //
 // Errors: rpt::Error when nothing is to be written, a page number is out of
-// range, the PDF cannot be started or the target refuses a write; whatever
+// range, the PDF cannot be started or the target refuses a write (for
+// exportPdfFile naming the file and the system's reason: "out.pdf: cannot
+// write the file: No space left on device"; a full temporary folder:
+// "the temporary PDF file in /tmp cannot be written: ..."); whatever
 // checkpoint throws passes on. exportPdfFile writes through
 // sys::writeFileAtomically: on any error or exception the target file stays
 // as it was (or absent) and no temporary file is left. UI thread only (Qt's
-// font database). O(items of the pages written).
+// font database). Time O(items of the pages written). Memory: one page read
+// back at a time and nothing kept per page written (no list of all pages,
+// a finishing step that reads the table of objects in pieces); Qt's writer
+// itself keeps a few integers per page (see README, "Benchmarks").
 
 #include <QIODevice>
 #include <QList>

@@ -27,24 +27,37 @@ QByteArray readAt(QIODevice& in, qint64 at, qint64 size)
     return bytes;
 }
 
-// One entry of the cross-reference table; objects in use get their bytes
-// [begin, end) up to the next object or the table.
+// Where the cross-reference table and the trailer are.
+// xref -> "xref" (first count (entry){count})+ "trailer" dict "startxref" offset
+struct XrefPlace {
+    qint64 at = 0;         // "xref"
+    qint64 trailerAt = 0;  // "trailer"
+    QByteArray trailer;    // "trailer\n<< ... >>\n"
+};
+
+// One line of the table: "oooooooooo ggggg n \n".
 struct XrefEntry {
     int number = 0;
-    char kind = 'f';  // 'n' in use, 'f' free
-    QByteArray generation;
-    qint64 begin = 0;
-    qint64 end = 0;
+    qint64 offset = 0;
+    bool inUse = false;
+    QByteArrayView line;  // the 20 bytes as read, valid during the callback
 };
 
-struct Xref {
-    std::vector<XrefEntry> entries;  // by number
-    qint64 at = 0;                   // where the table starts
-    QByteArray trailer;              // "trailer\n<< ... >>\n"
-};
+constexpr qint64 kEntrySize = 20;
 
-// xref -> "xref" (first count (entry){count})+ "trailer" dict "startxref" offset
-Xref readXref(QIODevice& in)
+// first count -> the numbers; fails on anything else.
+std::pair<int, int> sectionHeader(const QByteArray& line, qint64 fileSize)
+{
+    const QList<QByteArray> section = line.trimmed().split(' ');
+    bool ok1 = false, ok2 = false;
+    const int first = section.value(0).toInt(&ok1);
+    const int count = section.value(1).toInt(&ok2);
+    if (section.size() != 2 || !ok1 || !ok2 || first < 0 || count < 0 || count > fileSize / kEntrySize)
+        fail(QStringLiteral("a damaged cross-reference table in the file written by Qt"));
+    return {first, count};
+}
+
+XrefPlace locateXref(QIODevice& in)
 {
     const qint64 size = in.size();
     const qint64 tailAt = std::max<qint64>(0, size - 1024);
@@ -52,42 +65,132 @@ Xref readXref(QIODevice& in)
     const qsizetype startxref = tail.lastIndexOf("startxref");
     if (startxref < 0)
         fail(QStringLiteral("no startxref at the end of the file written by Qt"));
-    Xref xref;
-    xref.at = tail.mid(startxref + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
-    if (!in.seek(xref.at) || in.readLine().trimmed() != "xref")
+    XrefPlace place;
+    place.at = tail.mid(startxref + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (place.at <= 0 || place.at >= size || !in.seek(place.at) || in.readLine().trimmed() != "xref")
         fail(QStringLiteral("no classic cross-reference table in the file written by Qt"));
+    // The sections are passed over here; the walks below read them.
     for (;;) {
         const qint64 lineAt = in.pos();
         const QByteArray line = in.readLine();
         if (line.startsWith("trailer")) {
-            xref.trailer = readAt(in, lineAt, tailAt + startxref - lineAt);
-            break;
+            place.trailerAt = lineAt;
+            place.trailer = readAt(in, lineAt, tailAt + startxref - lineAt);
+            return place;
         }
-        const QList<QByteArray> section = line.trimmed().split(' ');
-        bool ok1 = false, ok2 = false;
-        const int first = section.value(0).toInt(&ok1);
-        const int count = section.value(1).toInt(&ok2);
-        if (section.size() != 2 || !ok1 || !ok2 || first < 0 || count < 0 || count > size / 20)
-            fail(QStringLiteral("a damaged cross-reference table in the file written by Qt"));
-        for (int i = 0; i < count; ++i) {
-            const QByteArray entry = in.read(20);
-            if (entry.size() != 20)
-                fail(QStringLiteral("a cut cross-reference table in the file written by Qt"));
-            XrefEntry item{first + i, entry[17], entry.mid(11, 5), entry.left(10).toLongLong(), 0};
-            if (size_t(item.number) >= xref.entries.size())
-                xref.entries.resize(size_t(item.number) + 1);
-            xref.entries[size_t(item.number)] = item;
+        const qint64 skip = sectionHeader(line, size).second * kEntrySize;
+        if (!in.seek(in.pos() + skip) || in.pos() > tailAt + startxref)
+            fail(QStringLiteral("a cut cross-reference table in the file written by Qt"));
+    }
+}
+
+// Walks the table in its order, reading it in pieces, so that no list of
+// all objects is ever held: a PDF of a million pages has millions.
+// section(first, count) for each section header, entry(XrefEntry) for each
+// line. The walk keeps its own place, so the callbacks may read the file.
+// checkpoint is called before each piece.
+template <typename Section, typename Entry>
+void walkXref(QIODevice& in, const XrefPlace& place, const std::function<void()>& checkpoint, Section section,
+              Entry entry)
+{
+    constexpr qint64 kEntriesAtOnce = 4096;
+    const qint64 size = in.size();
+    if (!in.seek(place.at))
+        fail(in.errorString());
+    qint64 at = place.at + in.readLine().size();  // "xref"
+    while (at < place.trailerAt) {
+        if (!in.seek(at))
+            fail(in.errorString());
+        const QByteArray header = in.readLine();
+        at += header.size();
+        const auto [first, count] = sectionHeader(header, size);
+        section(first, count);
+        for (qint64 done = 0; done < count;) {
+            if (checkpoint)
+                checkpoint();
+            const qint64 now = std::min(kEntriesAtOnce, count - done);
+            const QByteArray lines = readAt(in, at, now * kEntrySize);
+            at += lines.size();
+            for (qint64 i = 0; i < now; ++i) {
+                XrefEntry item;
+                item.number = int(first + done + i);
+                item.line = QByteArrayView(lines).sliced(i * kEntrySize, kEntrySize);
+                item.offset = item.line.first(10).toLongLong();
+                item.inUse = item.line[17] == 'n';
+                if (item.inUse && (item.offset <= 0 || item.offset >= place.at))
+                    fail(QStringLiteral("a damaged cross-reference table in the file written by Qt"));
+                entry(item);
+            }
+            done += now;
         }
     }
-    // Each object reaches up to the next one in the file.
-    std::vector<XrefEntry*> inUse;
-    for (XrefEntry& entry : xref.entries)
-        if (entry.kind == 'n')
-            inUse.push_back(&entry);
-    std::sort(inUse.begin(), inUse.end(), [](const XrefEntry* a, const XrefEntry* b) { return a->begin < b->begin; });
-    for (size_t i = 0; i < inUse.size(); ++i)
-        inUse[i]->end = i + 1 < inUse.size() ? inUse[i + 1]->begin : xref.at;
-    return xref;
+}
+
+// The beginnings of objects, read through one window: objects with
+// neighbouring numbers mostly lie side by side, so one read serves many.
+class Peeker {
+public:
+    explicit Peeker(QIODevice& in, qint64 end) : m_in(in), m_end(end) {}
+    QByteArrayView peek(qint64 at, qint64 size)
+    {
+        size = std::min(size, m_end - at);
+        if (at < m_start || at + size > m_start + m_window.size()) {
+            m_start = at;
+            m_window = readAt(m_in, at, std::min(kWindow, m_end - at));
+        }
+        return QByteArrayView(m_window).sliced(at - m_start, size);
+    }
+
+private:
+    static constexpr qint64 kWindow = 64 * 1024;
+    QIODevice& m_in;
+    qint64 m_end;
+    qint64 m_start = 0;
+    QByteArray m_window;
+};
+
+// An object given new bytes: the document information and the fonts.
+struct Rewrite {
+    int number = 0;
+    qint64 begin = 0;
+    qint64 end = 0;  // up to the next object or the table
+    QByteArray bytes;
+};
+
+// Fonts are dictionaries of a few hundred bytes; a larger object is no font
+// to put right and is copied as it is.
+constexpr qint64 kLargestRewrite = 1 << 20;
+
+// The information object and every object that starts as a font or font
+// descriptor, in file order, with their bytes.
+std::vector<Rewrite> objectsToRewrite(QIODevice& in, const XrefPlace& place, int infoNumber,
+                                      const std::function<void()>& checkpoint)
+{
+    std::vector<Rewrite> found;
+    Peeker peeker(in, place.at);
+    walkXref(
+        in, place, checkpoint, [](int, int) {},
+        [&](const XrefEntry& entry) {
+            if (entry.inUse &&
+                (entry.number == infoNumber || peeker.peek(entry.offset, 64).indexOf("/Type /Font") >= 0))
+                found.push_back({entry.number, entry.offset, place.at, {}});
+        });
+    std::sort(found.begin(), found.end(), [](const Rewrite& a, const Rewrite& b) { return a.begin < b.begin; });
+    // Each reaches up to the next object in the file.
+    walkXref(
+        in, place, checkpoint, [](int, int) {},
+        [&](const XrefEntry& entry) {
+            if (!entry.inUse)
+                return;
+            auto after = std::lower_bound(found.begin(), found.end(), entry.offset,
+                                          [](const Rewrite& r, qint64 offset) { return r.begin < offset; });
+            if (after != found.begin())
+                std::prev(after)->end = std::min(std::prev(after)->end, entry.offset);
+        });
+    std::erase_if(found, [&](const Rewrite& r) { return r.end - r.begin > kLargestRewrite; });
+    for (Rewrite& r : found)
+        r.bytes = readAt(in, r.begin, r.end - r.begin);
+    return found;
 }
 
 QByteArray capture(const QByteArray& text, const QRegularExpression& pattern)
@@ -97,23 +200,19 @@ QByteArray capture(const QByteArray& text, const QRegularExpression& pattern)
 
 // The tagged name each font's /BaseFont gets: for a CID font the name of its
 // descriptor, for a composite font that of its descendant.
-QHash<int, QByteArray> taggedFontNames(QIODevice& in, const Xref& xref)
+QHash<int, QByteArray> taggedFontNames(const std::vector<Rewrite>& objects)
 {
-    QHash<int, QByteArray> objects;  // font and descriptor objects by number
-    for (const XrefEntry& entry : xref.entries) {
-        if (entry.kind != 'n' || entry.end <= entry.begin)
-            continue;
-        if (readAt(in, entry.begin, std::min<qint64>(64, entry.end - entry.begin)).contains("/Type /Font"))
-            objects.insert(entry.number, readAt(in, entry.begin, entry.end - entry.begin));
-    }
+    QHash<int, QByteArray> byNumber;
+    for (const Rewrite& r : objects)
+        byNumber.insert(r.number, r.bytes);
     static const QRegularExpression fontName(QStringLiteral(R"(/FontName\s*/([A-Z]{6}\+[^\s/<>\[\]()]+))"));
     static const QRegularExpression descriptor(QStringLiteral(R"(/FontDescriptor\s+(\d+)\s+\d+\s+R)"));
     static const QRegularExpression descendant(QStringLiteral(R"(/DescendantFonts\s*\[\s*(\d+)\s+\d+\s+R)"));
     QHash<int, QByteArray> names;
-    for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
         if (it->contains("/Subtype /CIDFontType2"))
-            names.insert(it.key(), capture(objects.value(capture(*it, descriptor).toInt()), fontName));
-    for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            names.insert(it.key(), capture(byNumber.value(capture(*it, descriptor).toInt()), fontName));
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
         if (it->contains("/Subtype /Type0"))
             names.insert(it.key(), names.value(capture(*it, descendant).toInt()));
     names.removeIf([](const auto& name) { return name.value().isEmpty(); });
@@ -159,6 +258,21 @@ QByteArray infoObject(int number, const PdfDocumentInfo& info)
            "\n>>\nendobj\n";
 }
 
+// The new bytes of the rewritten objects; those that stay as they were are dropped.
+void putRight(std::vector<Rewrite>& objects, int infoNumber, const PdfDocumentInfo& info)
+{
+    const QHash<int, QByteArray> fontNames = taggedFontNames(objects);
+    for (Rewrite& r : objects) {
+        if (r.number == infoNumber)
+            r.bytes = infoObject(infoNumber, info);
+        else if (fontNames.contains(r.number))
+            r.bytes = withTaggedBaseFont(r.bytes, fontNames.value(r.number));
+        else
+            r.bytes.clear();
+    }
+    std::erase_if(objects, [](const Rewrite& r) { return r.bytes.isEmpty(); });
+}
+
 class Copier {
 public:
     Copier(QIODevice& in, QIODevice& out, const std::function<void()>& checkpoint)
@@ -174,13 +288,13 @@ public:
     }
     void copy(qint64 from, qint64 to)
     {
-        constexpr qint64 kPiece = 1 << 20;
         for (qint64 at = from; at < to; at += kPiece) {
             if (m_checkpoint)
                 m_checkpoint();
             write(readAt(m_in, at, std::min(kPiece, to - at)));
         }
     }
+    static constexpr qint64 kPiece = 1 << 20;
 
 private:
     QIODevice& m_in;
@@ -189,50 +303,63 @@ private:
     qint64 m_written = 0;
 };
 
+// The table again with the objects' new places: an object moves by what the
+// rewritten objects before it grew or shrank.
+void writeXref(QIODevice& in, const XrefPlace& place, const std::vector<Rewrite>& rewrites, Copier& out,
+               const std::function<void()>& checkpoint)
+{
+    // shifts[i]: how far an object behind the first i rewritten ones moves.
+    std::vector<qint64> shifts{0};
+    for (const Rewrite& r : rewrites)
+        shifts.push_back(shifts.back() + r.bytes.size() - (r.end - r.begin));
+    QByteArray table = "xref\n";
+    walkXref(
+        in, place, checkpoint,
+        [&](int first, int count) { table += QByteArray::number(first) + ' ' + QByteArray::number(count) + '\n'; },
+        [&](const XrefEntry& entry) {
+            if (entry.inUse) {
+                const auto before = std::lower_bound(rewrites.begin(), rewrites.end(), entry.offset,
+                                                     [](const Rewrite& r, qint64 offset) { return r.begin < offset; });
+                const qint64 moved = entry.offset + shifts[size_t(before - rewrites.begin())];
+                table += QByteArray::number(moved).rightJustified(10, '0');
+                table.append(entry.line.sliced(10));
+            } else {
+                table.append(entry.line);
+            }
+            if (table.size() >= Copier::kPiece) {
+                out.write(table);
+                table.clear();
+            }
+        });
+    out.write(table);
+}
+
 }  // namespace
 
+// Memory stays flat however many objects the file has: the table is read
+// three times in pieces (the fonts, where they end, the new places) rather
+// than kept.
 void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info,
                const std::function<void()>& checkpoint)
 {
-    Xref xref = readXref(qtPdf);
+    const XrefPlace place = locateXref(qtPdf);
     static const QRegularExpression infoReference(QStringLiteral(R"(/Info\s+(\d+)\s+\d+\s+R)"));
-    const int infoNumber = capture(xref.trailer, infoReference).toInt();
-    const QHash<int, QByteArray> fontNames = taggedFontNames(qtPdf, xref);
-
-    std::vector<XrefEntry*> inFileOrder;
-    for (XrefEntry& entry : xref.entries)
-        if (entry.kind == 'n')
-            inFileOrder.push_back(&entry);
-    std::sort(inFileOrder.begin(), inFileOrder.end(),
-              [](const XrefEntry* a, const XrefEntry* b) { return a->begin < b->begin; });
+    const QByteArray infoText = capture(place.trailer, infoReference);
+    const int infoNumber = infoText.isEmpty() ? -1 : infoText.toInt();
+    std::vector<Rewrite> rewrites = objectsToRewrite(qtPdf, place, infoNumber, checkpoint);
+    putRight(rewrites, infoNumber, info);
 
     Copier out(qtPdf, target, checkpoint);
     qint64 at = 0;
-    for (XrefEntry* entry : inFileOrder) {
-        out.copy(at, entry->begin);
-        const qint64 newBegin = out.position();
-        if (entry->number == infoNumber)
-            out.write(infoObject(infoNumber, info));
-        else if (fontNames.contains(entry->number))
-            out.write(withTaggedBaseFont(readAt(qtPdf, entry->begin, entry->end - entry->begin),
-                                         fontNames.value(entry->number)));
-        else
-            out.copy(entry->begin, entry->end);
-        at = entry->end;
-        entry->begin = newBegin;
+    for (const Rewrite& r : rewrites) {
+        out.copy(at, r.begin);
+        out.write(r.bytes);
+        at = r.end;
     }
-    out.copy(at, xref.at);
-
+    out.copy(at, place.at);
     const qint64 newXrefAt = out.position();
-    QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(xref.entries.size())) + '\n';
-    for (const XrefEntry& entry : xref.entries) {
-        const bool used = entry.kind == 'n';
-        table += QByteArray::number(used ? entry.begin : 0).rightJustified(10, '0') + ' ' +
-                 (entry.generation.isEmpty() ? QByteArray(used ? "00000" : "65535") : entry.generation) +
-                 (used ? " n \n" : " f \n");
-    }
-    out.write(table);
-    out.write(xref.trailer);
+    writeXref(qtPdf, place, rewrites, out, checkpoint);
+    out.write(place.trailer);
     out.write("startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n");
 }
 

@@ -15,7 +15,9 @@
 // whole), and a new cross-reference table gives the objects' new places.
 // The source must be readable with random access and end in Qt's classic
 // cross-reference table and trailer. Throws rpt::Error when it does not, or
-// when the target refuses a write. O(file size); memory O(objects).
+// when the target refuses a write (with the target's errorString()).
+// O(file size); memory O(fonts), whatever the number of pages and objects:
+// the source's table is read in pieces, never held.
 
 #include <QDateTime>
 #include <QIODevice>
@@ -31,7 +33,8 @@ struct PdfDocumentInfo {
     QDateTime created = QDateTime::currentDateTime();
 };
 
-// checkpoint, when given, is called for every MiB copied; it may throw to stop.
+// checkpoint, when given, is called for every MiB copied and every 4096
+// objects of the table looked at; it may throw to stop.
 void finishPdf(QIODevice& qtPdf, QIODevice& target, const PdfDocumentInfo& info,
                const std::function<void()>& checkpoint = {});
 

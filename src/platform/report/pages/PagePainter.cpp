@@ -2,14 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QUrl>
 #include <cmath>
-// Qt draws link areas into PDF only through its PDF engine, which has no
-// public header; the version installed with Qt's development files is the
-// one Qt was built with.
-#include <QtGui/private/qpdf_p.h>
 
 namespace rpt {
 
@@ -217,12 +212,11 @@ void PagePainter::drawImage(QPainter& painter, const DisplayItem& item)
 
 void PagePainter::drawLink(QPainter& painter, const PreparedPage& page, const DisplayItem& item)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Pdf)
+    if (!m_linkPainter)
         return;
     const QUrl url(page.text(item).toString());
     if (url.isValid())
-        static_cast<QPdfEngine*>(engine)->drawHyperlink(deviceRect(item), url);
+        m_linkPainter(painter, deviceRect(item), url);
 }
 
 }  // namespace rpt

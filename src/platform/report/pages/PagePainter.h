@@ -12,8 +12,11 @@
 // fonts sized for the device's resolution (so glyph advances are as exact as
 // the device is fine: 1200 dpi for PDF), lines and frames at their widths
 // scaled to the device, images scaled into their boxes from the pixels they
-// have (a PDF keeps them at their own resolution, compressed without loss), links as link areas on
-// devices that keep them (PDF) and nothing elsewhere.
+// have (a PDF keeps them at their own resolution, compressed without loss). Links are
+// handed to the link painter the device's writer supplies (the PDF export
+// makes them link areas, export/PdfLinks.h); without one they draw nothing.
+// PagePainter uses public Qt only, so the preview and the printer depend on
+// no private part of Qt.
 //
 // Fonts and pens are made once per resource and device scale, not per item.
 // The painter's state is restored afterwards. Not thread-safe; UI thread (or
@@ -24,17 +27,25 @@
 #include <QFont>
 #include <QPen>
 #include <QTransform>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QPainter;
 class QPaintDevice;
+class QRectF;
+class QUrl;
 
 namespace rpt {
 
 class PagePainter {
 public:
     explicit PagePainter(const ResourceTable& resources);
+
+    // Draws a link item: its box in device pixels and its target (a valid
+    // URL). Called with the painter's transform reset.
+    using LinkPainter = std::function<void(QPainter& painter, const QRectF& deviceArea, const QUrl& target)>;
+    void setLinkPainter(LinkPainter linkPainter) { m_linkPainter = std::move(linkPainter); }
 
     void paint(QPainter& painter, const PreparedPage& page);
 
@@ -61,6 +72,7 @@ private:
     void usePen(QPainter& painter, int index);
 
     const ResourceTable& m_resources;
+    LinkPainter m_linkPainter;
     QTransform m_toDevice;
     double m_scale = 0;
     double m_dpi = 0;
