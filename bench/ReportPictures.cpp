@@ -1,11 +1,11 @@
 // Pictures in a long report: 1,000 rows, each with the same logo (a 400 x 200
-// PNG of noise, about 240 KB, stored in the layout's Picture.PropData), once
+// PNG of noise, stored in the layout's Picture.PropData), once
 // as a static list and once zebra-coloured by a script that sets the band's
 // colour per row (so the band, and with it every view of the band, changes
 // on every row). Each is loaded, prepared and written to PDF in a process of
 // its own; printed:
 //
-//   - the time (best of three) and the peak resident memory of each, and the
+//   - the time (best of five) and the peak resident memory of each, and the
 //     zebra list's against the static one (goal: at most 1.2 times each),
 //   - the size of each PDF and the image objects it holds (`pdfimages -list`
 //     lists each place an image is drawn with its object; goal: the logo
@@ -167,7 +167,7 @@ Figures measure(const QString& self, const char* variant, int rows)
     Figures figures;
     const QString pdf = outputFolder() + QStringLiteral("/bench_report_pictures-%1.pdf").arg(QLatin1String(variant));
     const QRegularExpression line(QStringLiteral("([0-9.]+) s, ([0-9.]+) MiB"));
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         const QRegularExpressionMatch m =
             line.match(runChild(self, {"--only", variant, "--rows", QString::number(rows), "--out", pdf}));
         if (!m.hasMatch())
@@ -205,7 +205,9 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     const Figures plain = measure(self, "static", rows);
     const Figures zebra = measure(self, "zebra", rows);
-    std::printf("%d rows with a logo each; load, prepare, PDF in a process of its own, best of three\n", rows);
+    std::printf("%d rows with a logo each (a PNG of %lld bytes); load, prepare, PDF in a process of its own, best of "
+                "five\n",
+                rows, qint64(logoPng().size()));
     auto show = [](const char* name, const Figures& f) {
         std::printf("  %-32s %7.2f s  %7.1f MiB  PDF %9lld bytes, %d image(s)\n", name, f.seconds, f.peakMiB,
                     f.pdfBytes, f.pdfImages);

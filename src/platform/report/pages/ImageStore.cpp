@@ -53,7 +53,7 @@ int ImageStore::add(const QImage& image, const QByteArray& key)
     m_bytesInMemory += m_images.back().bytes;
     const int index = count() - 1;
     m_index.insert(key, index);
-    release(-1);
+    release(-1, true);
     return index;
 }
 
@@ -66,7 +66,7 @@ QImage ImageStore::at(int index) const
     slot.image = decodeImage(
         slot.place.size, [&](qint64 from, char* target, qint64 size) { m_file.read(slot.place, from, target, size); });
     m_bytesInMemory += slot.bytes;
-    release(index);
+    release(index, true);
     return slot.image;
 }
 
@@ -85,21 +85,24 @@ void ImageStore::countShown(const PreparedPage& page, int change)
 void ImageStore::setMemoryLimit(qint64 bytes)
 {
     m_limit = bytes;
-    release(-1);
+    release(-1, false);
 }
 
-void ImageStore::release(int keep) const
+void ImageStore::release(int keep, bool alsoShown) const
 {
     if (m_bytesInMemory <= m_limit)
         return;
-    std::vector<Slot*> idle;
+    std::vector<Slot*> candidates;
     for (size_t i = 0; i < m_images.size(); ++i) {
         Slot& slot = m_images[i];
-        if (int(i) != keep && slot.shown <= 0 && !slot.image.isNull())
-            idle.push_back(&slot);
+        if (int(i) != keep && !slot.image.isNull() && (alsoShown || slot.shown <= 0))
+            candidates.push_back(&slot);
     }
-    std::sort(idle.begin(), idle.end(), [](const Slot* a, const Slot* b) { return a->lastUse < b->lastUse; });
-    for (Slot* slot : idle) {
+    // Images no page in memory shows first, each group least recently used first.
+    std::sort(candidates.begin(), candidates.end(), [](const Slot* a, const Slot* b) {
+        return std::pair(a->shown > 0, a->lastUse) < std::pair(b->shown > 0, b->lastUse);
+    });
+    for (Slot* slot : candidates) {
         if (m_bytesInMemory <= m_limit)
             break;
         if (slot->place.offset < 0) {

@@ -8,16 +8,17 @@
 // Equal keys give one index; indexes are stable for the store's lifetime.
 //
 // Memory: the prepared report counts the pages in memory that show each
-// image (countShown). While the images in memory take more than the limit
-// (setMemoryLimit), images that no page in memory shows leave memory, least
-// recently used first; their pixels go to a spill file of their own the
-// first time (SpillFile.h, in the form of PageCodec.h) and stay there. at()
-// reads such an image back when asked for (then the limit applies again to
-// the others); the image handed out stays valid however the store changes
-// (QImage shares its pixels). Images shown by pages in memory stay, so a
-// page in memory draws without reading; a newly added image counts as
-// shown by nobody until a page with it is kept, so that pictures larger
-// than the limit leave memory one by one while they are made.
+// image (countShown) and sets the room its pages leave (setMemoryLimit):
+// there, images that no page in memory shows leave memory, least recently
+// used first, while the images in memory take more than the limit, so that
+// a page leaves before the images it shows. Adding an image and reading one
+// back (at()) keep the images within the limit too, letting the others go,
+// those no page in memory shows first: so however many large pictures a
+// report has, one at a time is in memory while they are made or drawn. An
+// image leaving memory goes to a spill file of its own the first time
+// (SpillFile.h, in the form of PageCodec.h) and stays there; at() reads it
+// back when asked for. The image handed out stays valid however the store
+// changes (QImage shares its pixels).
 //
 // An image drawn into a PDF once more after leaving memory and coming back
 // is a new image to Qt's PDF writer, which stores it again: only images that
@@ -64,7 +65,7 @@ public:
     // image are passed over.
     void countShown(const PreparedPage& page, int change);
     // Images no page in memory shows leave memory beyond bytes (0 or less:
-    // all of them).
+    // all of them); later adds and reads keep to it.
     void setMemoryLimit(qint64 bytes);
 
 private:
@@ -76,8 +77,9 @@ private:
         int shown = 0;           // pages in memory that show it
         quint64 lastUse = 0;
     };
-    // Images out of memory until those in memory fit the limit, except keep.
-    void release(int keep) const;
+    // Images out of memory until those in memory fit the limit, but for
+    // keep; with alsoShown, images shown by pages in memory too (last).
+    void release(int keep, bool alsoShown) const;
 
     mutable std::vector<Slot> m_images;
     QHash<QByteArray, int> m_index;
