@@ -18,8 +18,8 @@ namespace rpt::engine {
 Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, PreparedReport& out,
          QStringList& warnings)
     : m_report(report), m_datasets(datasets), m_options(options), m_out(out), m_warnings(warnings),
-      m_memory(options.limits.memoryBytes), m_bindings(datasets, report), m_styles(out.resources()),
-      m_text(out.resources())
+      m_memory(options.limits.memoryBytes), m_bindings(datasets, report),
+      m_styles(out.resources(), {&m_memory, [this](const QString& text) { warn(text); }}), m_text(out.resources())
 {
     ExpressionCompiler::Context context;
     context.report = &m_report;

@@ -166,15 +166,11 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
         s.shape = shape->shape();
         s.curve = shape->curve();
     } else if (const auto* picture = qobject_cast<const PictureView*>(&view)) {
-        // Decoded once per change of the picture (a script's LoadFromFile).
-        QImage image;
-        try {
-            image = picture->pictureData().image();
-        } catch (const Error&) {
-            // A damaged picture draws nothing; loading the layout warned of it.
-        }
-        s.image = image.isNull() ? -1 : m_resources.image(image);
-        s.imageSize = image.size();
+        // Decoded once per distinct picture of the run, looked at again only
+        // when the view itself changed (PictureCache.h).
+        const PictureCache::Picture shown = m_pictures.of(*picture);
+        s.image = shown.image;
+        s.imageSize = shown.size;
         s.imageCenter = picture->center();
         s.imageStretched = picture->stretched();
         s.imageKeepAspectRatio = picture->keepAspectRatio();

@@ -4,10 +4,12 @@
 // object (or one of its parents, whose font it may inherit) was changed,
 // which a script may do at any moment (Component::changeStamp). Fonts, pens
 // and brushes are interned in the prepared report's ResourceTable and kept
-// as indexes.
+// as indexes; pictures are decoded once per distinct picture and interned
+// once (PictureCache.h), checked against the run's memory budget.
 //
 // A style is made on first use and lives as long as the cache. UI thread only.
 
+#include "platform/report/engine/PictureCache.h"
 #include "platform/report/model/Bands.h"
 #include "platform/report/model/GraphicViews.h"
 #include "platform/report/model/Views.h"
@@ -94,7 +96,11 @@ struct BandStyle {
 
 class StyleCache {
 public:
-    explicit StyleCache(ResourceTable& resources) : m_resources(resources) {}
+    // pictures: the run's memory budget and warnings for decoding pictures.
+    explicit StyleCache(ResourceTable& resources, PictureLimits pictures = {})
+        : m_resources(resources), m_pictures(resources, std::move(pictures))
+    {
+    }
 
     const ViewStyle& view(const View& view);
     const BandStyle& band(const Band& band);
@@ -112,6 +118,7 @@ private:
     const Component* styleList(const Component& object);
 
     ResourceTable& m_resources;
+    PictureCache m_pictures;
     // Node-based, so a style stays where it is while others are added.
     std::unordered_map<const View*, ViewStyle> m_views;
     std::unordered_map<const Band*, BandStyle> m_bands;

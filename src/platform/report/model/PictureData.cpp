@@ -3,8 +3,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -34,23 +40,73 @@ PictureData PictureData::fromBlob(const QByteArray& blob)
     return picture;
 }
 
+namespace {
+
+// The bytes of a regular file of at most limit bytes; nothing for any other
+// path. stat() first keeps devices from being opened at all where it can
+// (opening some has effects of its own); the type is checked again on the
+// open descriptor, as the path may have changed in between, and O_NONBLOCK
+// keeps the open of a FIFO from waiting for a writer.
+std::optional<QByteArray> readRegularFile(const QString& fileName, qint64 limit)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat info {};
+    if (path.isEmpty() || path.contains('\0') || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > limit)
+        return std::nullopt;
+    int fd;
+    do
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
+        return std::nullopt;
+    // The file may grow while it is read: never more than limit bytes.
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > limit)
+                return std::nullopt;
+            bytes.resize(qsizetype(std::min(limit + 1, done + 64 * 1024)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}
+
+}  // namespace
+
 PictureData PictureData::fromFile(const QString& fileName)
 {
-    auto fail = [&](const QString& reason) {
-        throw std::runtime_error(QStringLiteral("Picture %1: %2").arg(fileName, reason).toStdString());
+    const auto refuse = [&] {
+        throw std::runtime_error(
+            QStringLiteral("Picture %1: not a picture file that can be read (a regular file of at most %2 MiB)")
+                .arg(fileName)
+                .arg(kMaxFileBytes / (1024 * 1024))
+                .toStdString());
     };
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(file.errorString());
-    if (file.size() > kMaxFileBytes)
-        fail(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
+    std::optional<QByteArray> bytes = readRegularFile(fileName, kMaxFileBytes);
+    if (!bytes)
+        refuse();
     PictureData picture;
-    picture.bytes = file.readAll();
+    picture.bytes = std::move(*bytes);
     QBuffer buffer(&picture.bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format.isEmpty() || picture.image().isNull())
-        fail(QStringLiteral("no image that can be read"));
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || !reader.canRead())
+        refuse();
     if (format == "png")
         picture.className = "TPngImage";
     else if (format == "jpeg" || format == "jpg")

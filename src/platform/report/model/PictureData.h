@@ -23,9 +23,15 @@ struct PictureData {
     // Throws std::invalid_argument with the reason for a blob that is no picture.
     static PictureData fromBlob(const QByteArray& blob);
     // An image file (PNG, JPEG, BMP, GIF, ... as Qt reads them) under the
-    // class name the old designer gives that kind. Throws std::runtime_error
-    // naming the file for one that cannot be read, is no image or is larger
-    // than kMaxFileBytes.
+    // class name the old designer gives that kind. Only a regular file of at
+    // most kMaxFileBytes is read: the file is opened without waiting (a FIFO
+    // or a device is never read, nor waited for) and its type checked on the
+    // open file. The image is not decoded here, only its format recognised.
+    // Throws std::runtime_error with one text for every file that cannot be
+    // used, missing, unreadable, no regular file, too large or no image
+    // alike, so that a script learns nothing about files it was not meant to
+    // see: "Picture <fileName>: not a picture file that can be read (a regular
+    // file of at most 256 MiB)".
     static PictureData fromFile(const QString& fileName);
     static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
     QByteArray toBlob() const;

@@ -42,16 +42,6 @@ int ResourceTable::brush(QRgb color)
     return Intern(m_brushes, m_brushIndex, color, color);
 }
 
-int ResourceTable::image(const QImage& image)
-{
-    const qint64 key = image.cacheKey();
-    const int before = m_images.size();
-    const int index = Intern(m_images, m_imageIndex, key, image);
-    if (m_images.size() > before)
-        m_imageBytes += image.sizeInBytes();
-    return index;
-}
-
 void PreparedPage::setText(DisplayItem& item, QStringView text)
 {
     item.textOffset = std::uint32_t(texts.size());

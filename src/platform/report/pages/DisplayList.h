@@ -16,6 +16,8 @@
 //
 // Not thread-safe; UI thread only.
 
+#include "platform/report/pages/ImageStore.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -51,25 +53,36 @@ size_t qHash(const FontKey& key, size_t seed = 0);
 size_t qHash(const PenKey& key, size_t seed = 0);
 
 // Fonts, pens, brush colours and images interned once per report: items
-// refer to them by index. An image is kept once however many items show it
-// (images are compared by their cache key, so a logo printed on every page
-// is stored once). Indexes are stable for the table's lifetime.
+// refer to them by index. Indexes are stable for the table's lifetime.
+//
+// Images are kept once by their content (ImageStore.h): a caller that has a
+// picture's encoded bytes passes ImageStore::contentKey() of them, so a logo
+// printed on every page, or shown by two views, is one image however often
+// it was decoded; an image given without a key is compared by its pixels.
+// They live within the prepared report's memory limit: an image that no
+// page in memory shows may leave memory and is read back by imageAt().
 class ResourceTable {
 public:
     int font(const FontKey& key);
     int pen(const PenKey& key);
     int brush(QRgb color);
-    int image(const QImage& image);
+    int image(const QImage& image, const QByteArray& contentKey) { return m_images.add(image, contentKey); }
+    int image(const QImage& image) { return m_images.add(image); }
 
     const FontKey& fontAt(int index) const { return m_fonts[index]; }
     const PenKey& penAt(int index) const { return m_pens[index]; }
     QRgb brushAt(int index) const { return m_brushes[index]; }
-    const QImage& imageAt(int index) const { return m_images[index]; }
+    // The image, read back from the spill file when it left memory (throws
+    // rpt::Error when that fails).
+    QImage imageAt(int index) const { return m_images.at(index); }
+    QSize imageSize(int index) const { return m_images.sizeAt(index); }
     int fontCount() const { return m_fonts.size(); }
     int penCount() const { return m_pens.size(); }
-    int imageCount() const { return m_images.size(); }
-    // Bytes held by the images (for the memory limit of prepared pages).
-    qint64 imageBytes() const { return m_imageBytes; }
+    int imageCount() const { return m_images.count(); }
+    // Bytes of the images in memory now (for the memory limit of prepared pages).
+    qint64 imageBytes() const { return m_images.bytesInMemory(); }
+    ImageStore& images() { return m_images; }
+    const ImageStore& images() const { return m_images; }
 
 private:
     QVector<FontKey> m_fonts;
@@ -78,9 +91,7 @@ private:
     QHash<PenKey, int> m_penIndex;
     QVector<QRgb> m_brushes;
     QHash<QRgb, int> m_brushIndex;
-    QVector<QImage> m_images;
-    QHash<qint64, int> m_imageIndex;
-    qint64 m_imageBytes = 0;
+    ImageStore m_images;
 };
 
 // ---- display items

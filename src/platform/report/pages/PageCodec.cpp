@@ -3,6 +3,7 @@
 #include "platform/report/Error.h"
 
 #include <cstring>
+#include <vector>
 
 namespace rpt {
 
@@ -163,6 +164,60 @@ PreparedPage decodePage(const QByteArray& bytes)
     if (!r.atEnd())
         Reader::fail();
     return page;
+}
+
+namespace {
+
+// The fixed part of an image's header: a tag, then width, height, format,
+// bytes per line and the number of colours of its table, as 32-bit numbers.
+constexpr std::uint32_t kImageTag = 0x31474d49;  // "IMG1"
+constexpr qint64 kImageFields = 6;
+
+[[noreturn]] void damagedImage()
+{
+    throw Error(QStringLiteral("an image in the spill file is damaged"));
+}
+
+}  // namespace
+
+QByteArray encodeImageHeader(const QImage& image)
+{
+    const QList<QRgb> colours = image.colorTable();
+    QByteArray out;
+    Writer w(out);
+    for (std::uint32_t value :
+         {kImageTag, std::uint32_t(image.width()), std::uint32_t(image.height()), std::uint32_t(image.format()),
+          std::uint32_t(image.bytesPerLine()), std::uint32_t(colours.size())})
+        w.raw(value);
+    for (QRgb colour : colours)
+        w.raw(std::uint32_t(colour));
+    return out;
+}
+
+QImage decodeImage(qint64 recordSize, const std::function<void(qint64 from, char* target, qint64 size)>& read)
+{
+    constexpr qint64 fixed = kImageFields * qint64(sizeof(std::uint32_t));
+    if (recordSize < fixed)
+        damagedImage();
+    std::uint32_t field[kImageFields];
+    read(0, reinterpret_cast<char*>(field), fixed);
+    const auto [tag, width, height, format, bytesPerLine, colourCount] = field;
+    if (tag != kImageTag || format <= QImage::Format_Invalid || format >= QImage::NImageFormats || colourCount > 256 ||
+        width == 0 || height == 0 || width > 1u << 20 || height > 1u << 20)
+        damagedImage();
+    const qint64 header = fixed + qint64(colourCount) * qint64(sizeof(std::uint32_t));
+    if (recordSize != header + qint64(bytesPerLine) * qint64(height))
+        damagedImage();
+    QImage image{int(width), int(height), QImage::Format(format)};
+    if (image.isNull() || image.bytesPerLine() != qsizetype(bytesPerLine))
+        damagedImage();
+    if (colourCount > 0) {
+        std::vector<std::uint32_t> colours(colourCount);
+        read(fixed, reinterpret_cast<char*>(colours.data()), qint64(colourCount) * qint64(sizeof(std::uint32_t)));
+        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+    }
+    read(header, reinterpret_cast<char*>(image.bits()), image.sizeInBytes());
+    return image;
 }
 
 }  // namespace rpt

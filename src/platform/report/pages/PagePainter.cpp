@@ -206,7 +206,9 @@ void PagePainter::drawImage(QPainter& painter, const DisplayItem& item)
 {
     if (item.image < 0)
         return;
-    const QImage& image = m_resources.imageAt(item.image);
+    // A copy that shares the pixels: the table may let the image leave
+    // memory again once it is drawn.
+    const QImage image = m_resources.imageAt(item.image);
     painter.drawImage(deviceRect(item), image, QRectF(image.rect()));
 }
 

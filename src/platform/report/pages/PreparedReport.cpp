@@ -24,15 +24,18 @@ struct PreparedReport::Store {
     PreparedPage loaded;
     std::optional<size_t> loadedIndex;
 
-    void keep(size_t index, PreparedPage page)
+    void keep(size_t index, PreparedPage page, ImageStore& images)
     {
         Slot& slot = entries[index];
-        if (slot.page)
+        if (slot.page) {
             bytesInMemory -= slot.bytes;
-        else if (slot.place.offset >= 0)
+            images.countShown(*slot.page, -1);
+        } else if (slot.place.offset >= 0) {
             --spilled;
+        }
         slot.bytes = page.bytes();
         slot.page = std::make_unique<PreparedPage>(std::move(page));
+        images.countShown(*slot.page, +1);
         slot.place = {};
         bytesInMemory += slot.bytes;
         firstInMemory = std::min(firstInMemory, index);
@@ -40,21 +43,29 @@ struct PreparedReport::Store {
             loadedIndex.reset();
     }
 
-    void spillDownTo(qint64 limit)
+    // The page in memory with the lowest number to the file; false when none is left.
+    bool spillFirst(ImageStore& images)
     {
-        for (; bytesInMemory > limit && firstInMemory < entries.size(); ++firstInMemory) {
+        for (; firstInMemory < entries.size(); ++firstInMemory) {
             Slot& slot = entries[firstInMemory];
             if (!slot.page)
                 continue;
             slot.place = file.write(encodePage(*slot.page));
+            images.countShown(*slot.page, -1);
             slot.page.reset();
             bytesInMemory -= slot.bytes;
             ++spilled;
+            ++firstInMemory;
+            return true;
         }
+        return false;
     }
 };
 
-PreparedReport::PreparedReport(qint64 memoryLimit) : m_memoryLimit(memoryLimit), m_store(std::make_unique<Store>()) {}
+PreparedReport::PreparedReport(qint64 memoryLimit) : m_memoryLimit(memoryLimit), m_store(std::make_unique<Store>())
+{
+    m_resources.images().setMemoryLimit(memoryLimit);
+}
 
 PreparedReport::~PreparedReport() = default;
 
@@ -66,15 +77,33 @@ int PreparedReport::pageCount() const
 void PreparedReport::append(PreparedPage page)
 {
     m_store->entries.emplace_back();
-    m_store->keep(m_store->entries.size() - 1, std::move(page));
-    m_store->spillDownTo(m_memoryLimit - m_resources.imageBytes());
+    m_store->keep(m_store->entries.size() - 1, std::move(page), m_resources.images());
+    fitInLimit();
 }
 
 void PreparedReport::replace(int index, PreparedPage page)
 {
     Q_ASSERT(index >= 0 && index < pageCount());
-    m_store->keep(size_t(index), std::move(page));
-    m_store->spillDownTo(m_memoryLimit - m_resources.imageBytes());
+    m_store->keep(size_t(index), std::move(page), m_resources.images());
+    fitInLimit();
+}
+
+void PreparedReport::setMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = bytes;
+    m_resources.images().setMemoryLimit(m_memoryLimit - m_store->bytesInMemory);
+}
+
+// Images no page in memory shows give way before pages do, as they come back
+// on demand as cheaply; each page that leaves may leave more images unshown.
+void PreparedReport::fitInLimit()
+{
+    ImageStore& images = m_resources.images();
+    for (;;) {
+        images.setMemoryLimit(m_memoryLimit - m_store->bytesInMemory);
+        if (m_store->bytesInMemory + images.bytesInMemory() <= m_memoryLimit || !m_store->spillFirst(images))
+            return;
+    }
 }
 
 const PreparedPage& PreparedReport::page(int index) const
@@ -93,6 +122,10 @@ const PreparedPage& PreparedReport::page(int index) const
 
 void PreparedReport::clear()
 {
+    for (const Store::Slot& slot : m_store->entries)
+        if (slot.page)
+            m_resources.images().countShown(*slot.page, -1);
+    m_resources.images().setMemoryLimit(m_memoryLimit);
     m_store->file.clear();
     m_store->entries.clear();
     m_store->bytesInMemory = 0;

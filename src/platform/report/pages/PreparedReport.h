@@ -10,14 +10,18 @@
 // only.
 //
 // Spilling: after each append() or replace(), while the pages in memory and
-// the report's images together hold more than the limit, the page in memory
-// with the lowest number moves to the spill file (SpillFile.h, in the form of
-// PageCodec.h). A spilled page is read back into one slot of its own when
-// asked for and stays in the file. The limit bounds the pages kept, not the
-// images (they are shared by all pages and stay in memory); a limit of 0 or
-// less keeps no page in memory. Costs: append() and replace() O(page) plus the
-// pages they spill; page() O(1) in memory, O(page) from the file. Throws
-// rpt::Error when the spill file cannot be written or read.
+// the report's images in memory together hold more than the limit, images
+// that no page in memory shows leave memory first (ImageStore.h), then the
+// page in memory with the lowest number moves to the spill file (SpillFile.h,
+// in the form of PageCodec.h), which may leave more images unshown. A
+// spilled page is read back into one slot of its own when asked for and
+// stays in the file; an image that left memory comes back when an output
+// asks for it (ResourceTable::imageAt) and gives way again to later ones.
+// So pages and images stay within the limit, but for the one image read
+// last, which stays however large it is; a limit of 0 or less keeps no page
+// and only that image in memory. Costs: append() and replace() O(page) plus the pages and images
+// they spill; page() O(1) in memory, O(page) from the file. Throws
+// rpt::Error when a spill file cannot be written or read.
 
 #include "platform/report/pages/DisplayList.h"
 
@@ -48,14 +52,15 @@ public:
     QString author;
 
     qint64 memoryLimit() const { return m_memoryLimit; }
-    // A new limit; applies from the next append() or replace().
-    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    // A new limit; images give way at once, pages from the next append() or replace().
+    void setMemoryLimit(qint64 bytes);
     // Bytes of the pages held in memory now.
     qint64 bytesInMemory() const;
     // Pages in the spill file now.
     int pagesSpilled() const;
 
 private:
+    void fitInLimit();
     struct Store;
     qint64 m_memoryLimit;
     ResourceTable m_resources;
