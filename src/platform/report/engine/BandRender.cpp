@@ -5,6 +5,7 @@
 #include "platform/report/model/SpecialViews.h"
 #include "platform/script/Errors.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace rpt::engine {
@@ -158,6 +159,25 @@ double BandRender::neededHeight(const Placed& p)
 
 void BandRender::render(Band& band, double width, bool measuring, BandOutput& out)
 {
+    // The events of a band and its objects may print another band
+    // (Engine.ShowBand), which comes through here while this one is half
+    // made: the objects gathered so far wait aside until it is done. The
+    // outermost band keeps the vectors' room from row to row.
+    std::vector<Placed> outerPlaced;
+    std::vector<ShiftObject> outerShift;
+    const bool nested = m_rendering > 0;
+    if (nested) {
+        outerPlaced.swap(m_placed);
+        outerShift.swap(m_shiftObjects);
+    }
+    ++m_rendering;
+    const auto restore = qScopeGuard([&] {
+        --m_rendering;
+        if (nested) {
+            m_placed.swap(outerPlaced);
+            m_shiftObjects.swap(outerShift);
+        }
+    });
     out.clear();
     m_context.fire(band, "OnBeforePrint");
     const BandStyle& bandStyle = m_context.styles->band(band);

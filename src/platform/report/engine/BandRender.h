@@ -126,6 +126,7 @@ private:
     std::unordered_map<const MemoView*, MemoState> m_memos;
     std::vector<Placed> m_placed;
     std::vector<ShiftObject> m_shiftObjects;
+    int m_rendering = 0;  // bands being made, the one of an event's ShowBand inside the other
 };
 
 }  // namespace rpt::engine

@@ -101,6 +101,33 @@ end.)";
     EXPECT_EQ(pageLines(result->pages.page(1)), QStringList({"Zeile 3 von 2"}));
 }
 
+// An object's event prints another band while its own band is being made:
+// each band prints its own objects, once.
+TEST_F(EngineScript, ABandShownFromAnObjectsEventKeepsItsObjectsApart)
+{
+    const QByteArray page = R"(
+<TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="Zeile" Top="40" Height="20" Width="718" DataSetName="Daten">
+    <TfrxMemoView Name="Links" Left="0" Top="0" Width="200" Height="18" OnBeforePrint="LinksOnBeforePrint" Text="[Daten.&#34;Name&#34;]"/>
+    <TfrxMemoView Name="Rechts" Left="300" Top="0" Width="200" Height="18" Text="rechts"/>
+  </TfrxMasterData>
+  <TfrxChild Name="Extra" Top="100" Height="20" Width="718">
+    <TfrxMemoView Name="MemoExtra" Left="0" Top="0" Width="200" Height="18" Text="extra"/>
+  </TfrxChild>
+</TfrxReportPage>)";
+    const char* script = R"(procedure LinksOnBeforePrint(Sender: TfrxComponent);
+begin
+  Engine.ShowBand(Extra);
+end;
+begin
+end.)";
+    auto data = table({"Name:S"}, {{"anna"}, {"bert"}});
+    auto result = run(layout(page, escaped(script)), {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 1);
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"extra", "anna | rechts", "extra", "bert | rechts"}));
+}
+
 TEST_F(EngineScript, ErrorsNameTheObjectTheEventAndTheLine)
 {
     const struct {
