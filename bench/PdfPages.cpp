@@ -18,9 +18,7 @@
 //
 // The program, formwerk-export over a layout of one RowCount master band
 // whose rows each fill a page: prepared with one page written (--pages 1)
-// and with every page written. Its counts stay small: the engine's memory
-// checks slow preparing down beyond some 20,000 pages (they walk the
-// allocator's free lists).
+// and with every page written.
 //
 //   bench_pdf_pages                                  library 20000 100000, program 5000 20000
 //   bench_pdf_pages --library 100000 1000000 --program 0 0   the figures of the README

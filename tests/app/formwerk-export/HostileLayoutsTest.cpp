@@ -175,6 +175,25 @@ TEST(HostileLayouts, GrowthEndsAtTheRunsLimitsWithOneLine)
 }
 
 // What is too large to print whole prints within its limits, with a warning.
+// The run's limits cost nothing that grows with the run: a report of
+// 100,000 pages prepares in about a second (measuring memory once walked the
+// allocator's free lists at every page, and the same run took minutes).
+TEST(HostileLayouts, ChecksOfTheLimitsStayCheapInLongRuns)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("bericht.fr3"));
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report(rows(100000, " Height=\"1000\"", memo("Seite", "Seite [Line]"))));
+    file.close();
+    const QString output = dir.filePath(QStringLiteral("out.pdf"));
+    const ExportRun run = runExport({input, output, QStringLiteral("--pages"), QStringLiteral("1"),
+                                     QStringLiteral("--max-pages"), QStringLiteral("200000"),
+                                     QStringLiteral("--timeout"), QStringLiteral("60")});
+    EXPECT_EQ(run.status, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(output));
+}
+
 TEST(HostileLayouts, OversizedTextAndPaperPrintWithAWarning)
 {
     const struct {
