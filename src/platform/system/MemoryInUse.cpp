@@ -14,7 +14,8 @@
 #endif
 
 #ifdef FORMWERK_ASAN
-#include <sanitizer/allocator_interface.h>
+// In the sanitizer's runtime; GCC installs no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace sys {
