@@ -296,6 +296,14 @@ TEST(FormwerkExportPdf, EndsWithOneLineWhenShortOfFilesOrMemory)
     };
     QStringList unmet;
     for (const auto& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reserves terabytes of address space for its shadow
+        // memory and cannot start under a limit of it.
+        if (c.resource == RLIMIT_AS) {
+            unmet << QStringLiteral("%1 (not under AddressSanitizer)").arg(QLatin1String(c.name));
+            continue;
+        }
+#endif
         bool met = false;
         for (const rlim_t limit : c.limits) {
             const int resource = c.resource;

@@ -6,6 +6,7 @@
 #include "platform/report/pages/PageCodec.h"
 #include "platform/report/pages/PreparedReport.h"
 
+#include <QBuffer>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,31 @@ TEST(PreparedPages, ImagesLeaveMemoryWithTheirPagesAndComeBackEqual)
             EXPECT_EQ(resources.images().countInMemory(), 1);
         }
     }
+}
+
+// Pictures that came from a file leave memory as the file's bytes: three
+// pictures of a megapixel each write a few KB to disk, not 12 MB of pixels.
+TEST(PreparedPages, PicturesLeaveMemoryAsTheBytesOfTheirFile)
+{
+    rpt::PreparedReport report(0);
+    rpt::ResourceTable& resources = report.resources();
+    std::vector<std::pair<int, QImage>> added;
+    for (int i = 0; i < 3; ++i) {
+        QImage image(1000, 1000, QImage::Format_RGB32);
+        image.fill(qRgb(40 * i, 200, 255 - 40 * i));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        const QImage decoded = QImage::fromData(png);
+        added.emplace_back(resources.image(decoded, rpt::ImageStore::contentKey(png), png), decoded);
+    }
+    EXPECT_EQ(resources.images().countInMemory(), 0);
+    EXPECT_LT(resources.images().bytesSpilled(), 100'000);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [index, image] : added)
+            EXPECT_EQ(resources.imageAt(index), image) << "image " << index << ", round " << round;
+    EXPECT_EQ(resources.images().countInMemory(), 1);
 }
 
 TEST(PreparedPages, ImagesAreKeptOnceByTheirContent)

@@ -111,7 +111,7 @@ PictureCache::Picture PictureCache::decode(const PictureView& view, const QByteA
     ++g_decoded;
     if (m_limits.budget && !size.isValid())
         m_limits.budget->check(describe(view, image.size()));
-    return {m_resources.image(image, key), image.size()};
+    return {m_resources.image(image, key, bytes), image.size()};
 }
 
 }  // namespace rpt::engine

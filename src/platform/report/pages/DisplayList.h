@@ -66,7 +66,10 @@ public:
     int font(const FontKey& key);
     int pen(const PenKey& key);
     int brush(QRgb color);
-    int image(const QImage& image, const QByteArray& contentKey) { return m_images.add(image, contentKey); }
+    int image(const QImage& image, const QByteArray& contentKey, const QByteArray& encoded = {})
+    {
+        return m_images.add(image, contentKey, encoded);
+    }
     int image(const QImage& image) { return m_images.add(image); }
 
     const FontKey& fontAt(int index) const { return m_fonts[index]; }

@@ -3,7 +3,11 @@
 #include "platform/report/pages/DisplayList.h"
 #include "platform/report/pages/PageCodec.h"
 
+#include "platform/report/Error.h"
+
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
 
@@ -39,7 +43,7 @@ int ImageStore::add(const QImage& image)
     return add(image, keyOf('P', pixels, {image.width(), image.height(), qint64(image.format())}));
 }
 
-int ImageStore::add(const QImage& image, const QByteArray& key)
+int ImageStore::add(const QImage& image, const QByteArray& key, const QByteArray& encoded)
 {
     const auto found = m_index.constFind(key);
     if (found != m_index.cend())
@@ -48,6 +52,7 @@ int ImageStore::add(const QImage& image, const QByteArray& key)
     slot.image = image;
     slot.size = image.size();
     slot.bytes = image.sizeInBytes();
+    slot.encoded = encoded;
     slot.lastUse = ++m_clock;
     m_images.push_back(std::move(slot));
     m_bytesInMemory += m_images.back().bytes;
@@ -63,11 +68,29 @@ QImage ImageStore::at(int index) const
     slot.lastUse = ++m_clock;
     if (!slot.image.isNull() || slot.place.offset < 0)
         return slot.image;
-    slot.image = decodeImage(
-        slot.place.size, [&](qint64 from, char* target, qint64 size) { m_file.read(slot.place, from, target, size); });
+    slot.image = slot.placeIsEncoded ? decodeAgain(slot)
+                                     : decodeImage(slot.place.size, [&](qint64 from, char* target, qint64 size) {
+                                           m_file.read(slot.place, from, target, size);
+                                       });
     m_bytesInMemory += slot.bytes;
     release(index, true);
     return slot.image;
+}
+
+QImage ImageStore::decodeAgain(const Slot& slot) const
+{
+    QByteArray encoded = m_file.read(slot.place);
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image;
+    // Decoded once already, so only a changed spill file fails here.
+    if (!reader.read(&image) || image.size() != slot.size)
+        throw Error(QStringLiteral("an image of %1 x %2 pixels cannot be read back from the spill file: %3")
+                        .arg(slot.size.width())
+                        .arg(slot.size.height())
+                        .arg(reader.errorString()));
+    return image;
 }
 
 int ImageStore::countInMemory() const
@@ -105,12 +128,16 @@ void ImageStore::release(int keep, bool alsoShown) const
     for (Slot* slot : candidates) {
         if (m_bytesInMemory <= m_limit)
             break;
-        if (slot->place.offset < 0) {
+        if (slot->place.offset < 0 && !slot->encoded.isEmpty()) {
+            slot->place = m_file.write(QByteArrayView(slot->encoded));
+            slot->placeIsEncoded = true;
+        } else if (slot->place.offset < 0) {
             const QImage& image = slot->image;
             slot->place =
                 m_file.write({encodeImageHeader(image),
                               QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())});
         }
+        slot->encoded = QByteArray();
         slot->image = QImage();
         m_bytesInMemory -= slot->bytes;
     }

@@ -17,8 +17,12 @@
 // report has, one at a time is in memory while they are made or drawn. An
 // image leaving memory goes to a spill file of its own the first time
 // (SpillFile.h, in the form of PageCodec.h) and stays there; at() reads it
-// back when asked for. The image handed out stays valid however the store
-// changes (QImage shares its pixels).
+// back when asked for. An image added with its encoded bytes (a picture's
+// file) leaves memory as those bytes and is decoded again when asked for:
+// a picture of 25 megapixels takes 100 MB decoded and a few hundred KB in
+// its file, so a report of many large pictures writes little to disk. The
+// image handed out stays valid however the store changes (QImage shares its
+// pixels).
 //
 // An image drawn into a PDF once more after leaving memory and coming back
 // is a new image to Qt's PDF writer, which stores it again: only images that
@@ -51,12 +55,16 @@ public:
     // The key of an image by its encoded bytes (a SHA-256 hash and the length).
     static QByteArray contentKey(QByteArrayView encoded);
 
-    int add(const QImage& image, const QByteArray& key);
+    // encoded: the bytes image was decoded from (QImageReader's defaults),
+    // or empty; kept only until the image first leaves memory.
+    int add(const QImage& image, const QByteArray& key, const QByteArray& encoded = {});
     int add(const QImage& image);
     QImage at(int index) const;
     QSize sizeAt(int index) const { return m_images[size_t(index)].size; }
     int count() const { return int(m_images.size()); }
 
+    // Bytes written to the spill file so far.
+    qint64 bytesSpilled() const { return m_file.size(); }
     // Bytes and number of the images in memory now.
     qint64 bytesInMemory() const { return m_bytesInMemory; }
     int countInMemory() const;
@@ -73,6 +81,8 @@ private:
         QImage image;  // null while out of memory
         QSize size;
         qint64 bytes = 0;
+        QByteArray encoded;  // until the image first leaves memory
+        bool placeIsEncoded = false;
         SpillFile::Place place;  // offset -1: never written
         int shown = 0;           // pages in memory that show it
         quint64 lastUse = 0;
@@ -80,6 +90,7 @@ private:
     // Images out of memory until those in memory fit the limit, but for
     // keep; with alsoShown, images shown by pages in memory too (last).
     void release(int keep, bool alsoShown) const;
+    QImage decodeAgain(const Slot& slot) const;
 
     mutable std::vector<Slot> m_images;
     QHash<QByteArray, int> m_index;

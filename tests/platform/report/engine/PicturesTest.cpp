@@ -188,6 +188,12 @@ qint64 statusKiB(const char* field)
 // the kernel cannot reset its high-water mark.
 qint64 residentGrowth(const std::function<void()>& work)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory and the freed blocks it holds back count
+    // in the resident set: the figure says nothing about the program.
+    work();
+    return -1;
+#else
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1 || !clear.flush())
         return -1;
@@ -195,6 +201,7 @@ qint64 residentGrowth(const std::function<void()>& work)
     const qint64 before = statusKiB("VmRSS");
     work();
     return (statusKiB("VmHWM") - before) * 1024;
+#endif
 }
 
 int imageItems(const rpt::PreparedReport& pages)
