@@ -19,6 +19,8 @@ class PictureView : public View {
 public:
     using View::View;
     PictureGroup* picture() const { return group<PictureGroup>("Picture."); }
+    // Scripts load a file into the view itself as well as into its Picture.
+    Q_INVOKABLE void LoadFromFile(const QString& fileName) { picture()->LoadFromFile(fileName); }
     // The image bytes; empty when the file holds none. Throws rpt::Error for
     // a damaged blob, naming the element and the attribute.
     PictureData pictureData() const;

@@ -72,19 +72,22 @@ TEST(EnginePictures, StoredAndLoadedPicturesFillTheirBoxes)
     <TfrxPictureView Name="Mitte" Left="200" Top="0" Width="100" Height="100" Stretched="False" Center="True" Picture.PropData=")" +
                             hex + R"("/>
     <TfrxPictureView Name="Geladen" Left="300" Top="0" Width="60" Height="60"/>
+    <TfrxPictureView Name="Direkt" Left="400" Top="0" Width="60" Height="60"/>
   </TfrxReportTitle>
 </TfrxReportPage>)";
     const QByteArray script = "procedure TOnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  "
                               "Geladen.Picture.LoadFromFile('" +
-                              file.toUtf8() + "');&#13;&#10;end;&#13;&#10;begin&#13;&#10;end.";
+                              file.toUtf8() + "');&#13;&#10;  DIREKT.LOADFROMFILE('" + file.toUtf8() +
+                              "');&#13;&#10;end;&#13;&#10;begin&#13;&#10;end.";
     auto result = run(layout(page, script), {});
     ASSERT_EQ(result->error, QString());
     const std::vector<QRectF> boxes = imageBoxes(result->pages.page(0));
-    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_EQ(boxes.size(), 5u);
     EXPECT_EQ(boxes[0], QRectF(0, 0, 100, 50));     // 40 x 20 kept in proportion
     EXPECT_EQ(boxes[1], QRectF(100, 0, 100, 100));  // stretched to the box
     EXPECT_EQ(boxes[2], QRectF(230, 40, 40, 20));   // its own size, centred
     EXPECT_EQ(boxes[3], QRectF(300, 0, 20, 60));    // the loaded 10 x 30, in proportion
+    EXPECT_EQ(boxes[4], QRectF(400, 0, 20, 60));    // loaded into the view itself, the name in capitals
     const rpt::ResourceTable& resources = result->pages.resources();
     const rpt::DisplayItem* loaded = nullptr;
     for (const rpt::DisplayItem& item : result->pages.page(0).items)
