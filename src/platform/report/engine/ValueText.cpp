@@ -96,7 +96,11 @@ QString plainText(const ps::Value& value, bool* unconvertible)
     case ps::Type::Null:
         return QString();
     case ps::Type::Date: {
+        // A time of day (TIME, a time field) has no date part: it shows as
+        // the time alone, a date at midnight as the date alone.
         const double d = value.toDateTime();
+        if (d != 0 && std::trunc(d) == 0)
+            return sys::timeToStr(d);
         return d == std::floor(d) ? sys::dateToStr(d) : sys::dateTimeToStr(d);
     }
     case ps::Type::Bool:

@@ -73,6 +73,32 @@ TEST(EngineValues, WhatCannotBeUsedIsNamedOnceAndTheRestPrints)
     }
 }
 
+// Date-times without a display format: a time of day alone, a date at
+// midnight alone, both when both are there.
+TEST(EngineValues, TimesOfDayPrintWithoutADate)
+{
+    const struct {
+        const char* slot;
+        const char* printed;  // a regular expression
+    } cases[] = {
+        {"[TIME]", "\\d\\d:\\d\\d:\\d\\d"},
+        {"[DATE] [TIME]", "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d"},
+        {"[StrToTime(&#39;10:30&#39;)]", "10:30:00"},
+        {"[StrToDate(&#39;05.03.2004&#39;)]", "05\\.03\\.2004"},
+        {"[StrToDateTime(&#39;05.03.2004 10:30&#39;)]", "05\\.03\\.2004 10:30:00"},
+    };
+    for (const auto& c : cases) {
+        auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0, memo("Zeit", c.slot)))), {});
+        ASSERT_TRUE(result->error.isEmpty()) << c.slot << ": " << result->error.toStdString();
+        const QStringList printed = texts(result->pages.page(0));
+        ASSERT_EQ(printed.size(), 1) << c.slot;
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(c.printed)))
+                        .match(printed[0])
+                        .hasMatch())
+            << c.slot << ": " << printed[0].toStdString();
+    }
+}
+
 TEST(EngineValues, AutoWidthMemosTakeTheWidthOfTheirTextOnOneLine)
 {
     const QString text = QStringLiteral("Ein Text, der viel breiter ist als sein Kasten im Entwurf");
