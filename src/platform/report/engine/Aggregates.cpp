@@ -84,17 +84,31 @@ Aggregate& Aggregates::add(std::unique_ptr<Aggregate> aggregate)
     return *m_all.back();
 }
 
+void Aggregates::rowStarting(const Band& dataBand)
+{
+    m_counted.clear();
+    for (const auto& a : m_all)
+        if (a->dataBand == &dataBand && a->inOwnBand()) {
+            m_counted.push_back({a.get(), *a});
+            a->add(m_warn);
+        }
+}
+
 void Aggregates::rowPrinted(const Band& dataBand, bool visible)
 {
+    for (Counted& counted : m_counted)
+        if (counted.aggregate->dataBand == &dataBand && !visible && !counted.aggregate->countInvisible)
+            *counted.aggregate = std::move(counted.before);
     for (const auto& a : m_all)
-        if (a->dataBand == &dataBand && (visible || a->countInvisible))
+        if (a->dataBand == &dataBand && !a->inOwnBand() && (visible || a->countInvisible))
             a->add(m_warn);
+    m_counted.clear();
 }
 
 void Aggregates::bandPrinted(const Band& band)
 {
     for (const auto& a : m_all)
-        if (a->printedIn == &band && !a->running)
+        if (a->printedIn == &band && !a->running && !a->inOwnBand())
             a->reset();
 }
 

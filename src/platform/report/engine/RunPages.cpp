@@ -547,6 +547,8 @@ bool Run::printBand(Band& band, bool isDataRow)
         explicit Depth(int& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_outputDepth);
+    if (isDataRow)
+        m_aggregates.rowStarting(band);
     ++m_renderDepth;
     try {
         m_render->render(band, m_bandWidth, m_measuring, output);

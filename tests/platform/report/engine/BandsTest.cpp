@@ -73,6 +73,28 @@ TEST(EngineBands, GroupsWithHeadersFootersAndTotals)
                            "2. 5 | 2,00", "3. 6 | 3,00", "Summe 6,00 | in 3", "Gesamt 41,50", "Durchschnitt 6,92"}));
 }
 
+// An aggregate printed in its own data band is the running total up to and
+// with its row; a row its script hides counts in neither.
+TEST(EngineBands, AggregatesInTheirOwnDataBandRunUpToTheirRow)
+{
+    auto data = orders();
+    const QByteArray bands =
+        band("TfrxMasterData", "MasterData1", 50,
+             memo("N", 0, 100, "[Daten.&#34;Nr&#34;]") +
+                 memo("S", 100, 100, "[SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]") +
+                 memo("C", 200, 100, "[COUNT(MasterData1)]") + memo("M", 300, 100, "[MAX(&#60;Daten.&#34;Nr&#34;&#62;)]"),
+             "DataSetName=\"Daten\" OnBeforePrint=\"Zeile\"") +
+        band("TfrxFooter", "Footer1", 90, memo("T", 0, 300, "Gesamt [SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]"));
+    const QByteArray script = "procedure Zeile(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  "
+                              "MasterData1.Visible := &#60;Daten.&#34;Nr&#34;&#62; &#60;&#62; 3;&#13;&#10;end;&#13;&#10;"
+                              "begin&#13;&#10;end.";
+    auto result = run(layout(page(bands), script), {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(pageLines(result->pages.page(0)),
+              QStringList({"1 | 10 | 1 | 1", "2 | 30,5 | 2 | 2", "4 | 31,5 | 3 | 4", "5 | 33,5 | 4 | 5",
+                           "6 | 36,5 | 5 | 6", "Gesamt 36,5"}));
+}
+
 TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
 {
     auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}, {3, "Ohne"}});
