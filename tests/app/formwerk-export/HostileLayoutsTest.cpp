@@ -154,7 +154,7 @@ TEST(HostileLayouts, GrowthEndsAtTheRunsLimitsWithOneLine)
          "Page1: the report makes more than 300 pages",
          {"--max-pages", "300"}},
         {"a band that splits over endless pages",
-         report(band("TfrxMasterData", "Riesig", "Top=\"100\" Height=\"1e7\" RowCount=\"1\"",
+         report(band("TfrxMasterData", "Riesig", "Top=\"100\" Height=\"1e7\" RowCount=\"1\" AllowSplit=\"True\"",
                      memo("Anfang", "oben") + memo("Ende", "unten").replace("Top=\"0\"", "Top=\"9e6\""))),
          "Page1: the report makes more than 300 pages \\(while printing Riesig\\)",
          {"--max-pages", "300"}},
@@ -187,9 +187,9 @@ TEST(HostileLayouts, ChecksOfTheLimitsStayCheapInLongRuns)
     file.write(report(rows(100000, " Height=\"1000\"", memo("Seite", "Seite [Line]"))));
     file.close();
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
-    const ExportRun run = runExport({input, output, QStringLiteral("--pages"), QStringLiteral("1"),
-                                     QStringLiteral("--max-pages"), QStringLiteral("200000"),
-                                     QStringLiteral("--timeout"), QStringLiteral("60")});
+    const ExportRun run =
+        runExport({input, output, QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("--max-pages"),
+                   QStringLiteral("200000"), QStringLiteral("--timeout"), QStringLiteral("60")});
     EXPECT_EQ(run.status, 0) << run.errLines.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(output));
 }

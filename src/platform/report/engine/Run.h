@@ -93,6 +93,7 @@ private:
     // does not fit. Returns whether it showed.
     bool printBand(Band& band, bool isDataRow = false);
     void placeOutput(const Band& band, const BandOutput& output, double y);
+    static void cutAtBottom(BandOutput& output, double room);
     void placeSplitting(Band& band, BandOutput& output);
     void printFixedBand(Band* band, double y);
     void reprintHeaders();

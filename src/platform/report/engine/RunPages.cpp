@@ -485,6 +485,32 @@ void Run::placeOutput(const Band& band, const BandOutput& output, double y)
     }
 }
 
+// What of a band lies within room pixels of its top: lines of text that end
+// below are left out, frames, fills and lines drawn downwards end at the
+// cut, objects below it are left out; a picture that starts above it is
+// kept whole.
+void Run::cutAtBottom(BandOutput& output, double room)
+{
+    const float cut = float(std::max(0.0, room));
+    std::vector<DisplayItem> kept;
+    kept.reserve(output.items.size());
+    for (DisplayItem item : output.items) {
+        if (item.y >= cut)
+            continue;
+        if (item.kind == ItemKind::Text && item.y + item.h > cut + 0.5f)
+            continue;
+        if ((item.kind == ItemKind::Rect || item.kind == ItemKind::Link) && item.y + item.h > cut)
+            item.h = cut - item.y;
+        if (item.kind == ItemKind::Line && item.h > 0 && item.y + item.h > cut) {
+            item.w *= (cut - item.y) / item.h;  // a slanting line ends where it meets the cut
+            item.h = cut - item.y;
+        }
+        kept.push_back(item);
+    }
+    output.items = std::move(kept);
+    output.height = std::min(output.height, double(cut));
+}
+
 // Each part goes on a page (or column) of its own and carries only its own
 // items' text (BandSplit), so a band split over n pages writes its text
 // once, not n times.
@@ -573,18 +599,28 @@ bool Run::printBand(Band& band, bool isDataRow)
                 printBand(*const_cast<Band*>(child));
         return false;
     }
-    const double height = output.height;
+    double height = output.height;
     if (!m_inPageFrame && m_curY + height > m_bottomLimit + 0.01) {
         const double pageRoom = m_bottomLimit - m_columnTop;
-        if (style.allowSplit || height > pageRoom) {
+        if (!style.allowSplit && style.height > pageRoom + 0.01) {
+            // Drawn taller than any page and not to be split (a label taller
+            // than its label page): it starts a page of its own and is cut at
+            // the page's bottom, so the next row starts a page as well. (A
+            // band that only grew past a page by stretching is split below.)
+            if (m_curY > m_columnTop + 0.5)
+                breakForBand(band);
+            cutAtBottom(output, m_bottomLimit - m_curY);
+            height = output.height;
+        } else if (style.allowSplit || height > pageRoom) {
             placeSplitting(band, output);
             m_render->afterPrint(band, output);
             if (isDataRow)
                 m_aggregates.rowPrinted(band, true);
             m_aggregates.bandPrinted(band);
             return true;
+        } else {
+            breakForBand(band);
         }
-        breakForBand(band);
     }
     const double top = m_curY;
     placeOutput(band, output, top);

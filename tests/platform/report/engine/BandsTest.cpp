@@ -78,21 +78,22 @@ TEST(EngineBands, GroupsWithHeadersFootersAndTotals)
 TEST(EngineBands, AggregatesInTheirOwnDataBandRunUpToTheirRow)
 {
     auto data = orders();
-    const QByteArray bands =
-        band("TfrxMasterData", "MasterData1", 50,
-             memo("N", 0, 100, "[Daten.&#34;Nr&#34;]") +
-                 memo("S", 100, 100, "[SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]") +
-                 memo("C", 200, 100, "[COUNT(MasterData1)]") + memo("M", 300, 100, "[MAX(&#60;Daten.&#34;Nr&#34;&#62;)]"),
-             "DataSetName=\"Daten\" OnBeforePrint=\"Zeile\"") +
-        band("TfrxFooter", "Footer1", 90, memo("T", 0, 300, "Gesamt [SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]"));
-    const QByteArray script = "procedure Zeile(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  "
-                              "MasterData1.Visible := &#60;Daten.&#34;Nr&#34;&#62; &#60;&#62; 3;&#13;&#10;end;&#13;&#10;"
-                              "begin&#13;&#10;end.";
+    const QByteArray bands = band("TfrxMasterData", "MasterData1", 50,
+                                  memo("N", 0, 100, "[Daten.&#34;Nr&#34;]") +
+                                      memo("S", 100, 100, "[SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]") +
+                                      memo("C", 200, 100, "[COUNT(MasterData1)]") +
+                                      memo("M", 300, 100, "[MAX(&#60;Daten.&#34;Nr&#34;&#62;)]"),
+                                  "DataSetName=\"Daten\" OnBeforePrint=\"Zeile\"") +
+                             band("TfrxFooter", "Footer1", 90,
+                                  memo("T", 0, 300, "Gesamt [SUM(&#60;Daten.&#34;Betrag&#34;&#62;,MasterData1)]"));
+    const QByteArray script =
+        "procedure Zeile(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  "
+        "MasterData1.Visible := &#60;Daten.&#34;Nr&#34;&#62; &#60;&#62; 3;&#13;&#10;end;&#13;&#10;"
+        "begin&#13;&#10;end.";
     auto result = run(layout(page(bands), script), {{"Daten", data.get()}});
     ASSERT_EQ(result->error, QString());
-    EXPECT_EQ(pageLines(result->pages.page(0)),
-              QStringList({"1 | 10 | 1 | 1", "2 | 30,5 | 2 | 2", "4 | 31,5 | 3 | 4", "5 | 33,5 | 4 | 5",
-                           "6 | 36,5 | 5 | 6", "Gesamt 36,5"}));
+    EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"1 | 10 | 1 | 1", "2 | 30,5 | 2 | 2", "4 | 31,5 | 3 | 4",
+                                                             "5 | 33,5 | 4 | 5", "6 | 36,5 | 5 | 6", "Gesamt 36,5"}));
 }
 
 TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
@@ -180,6 +181,32 @@ TEST(EngineBands, SubreportsPrintTheirPageWhereTheyStandAndNest)
     EXPECT_NEAR(first->x - haupt->x, 300, 0.01);
     EXPECT_NEAR(first->y, haupt->y, 0.01);
     EXPECT_GT(ende->y, last->y);
+}
+
+// A band drawn taller than its page that may not split (a 35 mm label on a
+// 25 mm label page): each row starts a page and is cut at its bottom.
+TEST(EngineBands, ABandTallerThanItsPageStartsAPageAndIsCut)
+{
+    auto data = orders();
+    const QByteArray label =
+        "<TfrxMasterData Name=\"Etikett\" Top=\"0\" Height=\"132\" Width=\"300\" DataSetName=\"Daten\">" +
+        memo("Oben", 0, 200, "Nr [Daten.&#34;Nr&#34;]") +
+        memo("Rahmen", 0, 200, "", "Frame.Typ=\"15\"")
+            .replace("Top=\"0\"", "Top=\"60\"")
+            .replace("Height=\"18\"", "Height=\"60\"") +
+        memo("Unten", 0, 200, "unten").replace("Top=\"0\"", "Top=\"110\"") + "</TfrxMasterData>";
+    auto result = run(layout("<TfrxReportPage Name=\"Page1\" PaperWidth=\"80\" PaperHeight=\"25\" LeftMargin=\"0\" "
+                             "RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\">" +
+                             label + "</TfrxReportPage>"),
+                      {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 6);
+    for (int number = 0; number < 6; ++number) {
+        const rpt::PreparedPage& page = result->pages.page(number);
+        EXPECT_EQ(texts(page), QStringList{QStringLiteral("Nr %1").arg(number + 1)}) << "page " << number + 1;
+        for (const rpt::DisplayItem& item : page.items)
+            EXPECT_LE(item.y + item.h, 94.5f) << "page " << number + 1;
+    }
 }
 
 TEST(EngineBands, StretchedMemoGrowsTheBandShiftsWhatLiesBelowAndCrossesPages)
