@@ -488,7 +488,9 @@ void BandRender::emitMemo(const Placed& p, BandOutput& out)
             y += lineHeight;
             continue;
         }
-        if (s.clipped && !rotated && y + fm.height > p.box.bottom() + 0.5 && y > inner.top())
+        // A line is left out when it does not fit: when its baseline lies
+        // below the memo (its descenders may reach into the frame's gap).
+        if (s.clipped && !rotated && y + fm.ascent > p.box.bottom() + 0.5 && y > inner.top())
             break;
         DisplayItem item;
         item.kind = ItemKind::Text;

@@ -99,6 +99,19 @@ TEST(EngineValues, TimesOfDayPrintWithoutADate)
     }
 }
 
+// A line prints when it fits its memo: two lines of Arial 10 in a memo of
+// 30 pixels, one in a memo of 20.
+TEST(EngineValues, ALineThatFitsItsMemoPrints)
+{
+    const QByteArray font = "Font.Name=\"Arial\" Font.Height=\"-13\"";
+    const QByteArray memos =
+        memo("Zwei", "eins&#13;&#10;zwei", font, 0, 100).replace("Height=\"18\"", "Height=\"30\"") +
+        memo("Eine", "drei&#13;&#10;vier", font, 200, 100).replace("Height=\"18\"", "Height=\"20\"");
+    auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0, memos))), {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    EXPECT_EQ(texts(result->pages.page(0)), QStringList({"eins", "zwei", "drei"}));
+}
+
 TEST(EngineValues, AutoWidthMemosTakeTheWidthOfTheirTextOnOneLine)
 {
     const QString text = QStringLiteral("Ein Text, der viel breiter ist als sein Kasten im Entwurf");
