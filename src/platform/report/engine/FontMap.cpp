@@ -9,6 +9,7 @@ namespace rpt::fontmap {
 namespace {
 
 constexpr const char* kSans = "Liberation Sans";
+constexpr const char* kSansNarrow = "Liberation Sans Narrow";  // fonts-liberation (version 1) only
 constexpr const char* kSerif = "Liberation Serif";
 constexpr const char* kMono = "Liberation Mono";
 constexpr const char* kTahoma = "Tahoma";
@@ -42,6 +43,12 @@ const QHash<QString, QString>& fixedMap()
              {"tahoma", "ms sans serif", "microsoft sans serif", "segoe ui", "ms shell dlg", "ms shell dlg 2"})
             m.insert(QString::fromLatin1(name), tahomaTwin);
         m.insert(QStringLiteral("verdana"), QString::fromLatin1(kVerdana));
+        // Condensed faces keep their narrow widths (about 82 % of Arial's).
+        const QString narrow = QFontDatabase::hasFamily(QString::fromLatin1(kSansNarrow))
+                                   ? QString::fromLatin1(kSansNarrow)
+                                   : QString::fromLatin1(kSans);
+        for (const char* name : {"arial narrow", "helvetica narrow", "helvetica condensed"})
+            m.insert(QString::fromLatin1(name), narrow);
         return m;
     }();
     return map;

@@ -112,6 +112,26 @@ TEST(EngineValues, ALineThatFitsItsMemoPrints)
     EXPECT_EQ(texts(result->pages.page(0)), QStringList({"eins", "zwei", "drei"}));
 }
 
+// Arial Narrow keeps its narrow widths: a text takes about 82 % of the
+// width it takes in Arial.
+TEST(EngineValues, NarrowFontsStayNarrow)
+{
+    const QString text = QStringLiteral("Rechnungsbetrag einschließlich Umsatzsteuer");
+    const QByteArray memos = memo("Breit", text.toUtf8(), "Font.Name=\"Arial\" Font.Height=\"-13\"", 0, 600) +
+                             memo("Schmal", text.toUtf8(), "Font.Name=\"Arial Narrow\" Font.Height=\"-13\"", 0, 600)
+                                 .replace("Top=\"0\"", "Top=\"20\"");
+    auto result = run(layout(page(band("TfrxReportTitle", "Titel", 0, memos))), {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    const rpt::PreparedPage& first = result->pages.page(0);
+    std::vector<float> widths;
+    for (const rpt::DisplayItem& item : first.items)
+        if (item.kind == rpt::ItemKind::Text)
+            widths.push_back(item.w);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_GT(widths[1] / widths[0], 0.75f);
+    EXPECT_LT(widths[1] / widths[0], 0.88f);
+}
+
 TEST(EngineValues, AutoWidthMemosTakeTheWidthOfTheirTextOnOneLine)
 {
     const QString text = QStringLiteral("Ein Text, der viel breiter ist als sein Kasten im Entwurf");
