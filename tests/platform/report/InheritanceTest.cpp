@@ -119,6 +119,26 @@ TEST(Inheritance, AMissingParentIsNamed)
     EXPECT_TRUE(report.childComponents().isEmpty());
 }
 
+// A layout whose parent the host names at run time loads with a warning,
+// holds its own objects and saves back as it was.
+TEST(Inheritance, ALayoutThatNamesNoParentHoldsWhatItHas)
+{
+    QTemporaryDir dir;
+    const QByteArray written = "<inherited Version=\"6.9.3\">\n"
+                               "  <TfrxReportPage Name=\"Page1\">\n"
+                               "    <TfrxMemoView Name=\"Eigen\" Text=\"Hallo\"/>\n"
+                               "  </TfrxReportPage>\n"
+                               "  <inherited Name=\"AusDerVorlage\" Left=\"3\"/>\n"
+                               "</inherited>\n";
+    testsupport::writeFile(dir.filePath(QStringLiteral("kind.fr3")), written);
+    rpt::Report report;
+    rpt::loadReportFile(report, dir.filePath(QStringLiteral("kind.fr3")));
+    ASSERT_EQ(report.warnings().size(), 1);
+    EXPECT_TRUE(report.warnings()[0].contains(QLatin1String("does not name"))) << report.warnings()[0].toStdString();
+    EXPECT_EQ(object<MemoView>(report, QStringLiteral("Eigen"))->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(firstDifference(written, rpt::writeReport(report)), QString());
+}
+
 TEST(Inheritance, ParentsThatComeBackAreRefused)
 {
     QTemporaryDir dir;

@@ -163,6 +163,14 @@ QString findParentFile(const QString& layoutFile, const QString& parentReport, Q
 
 void resolveInheritance(Report& report, const LoadOptions& options)
 {
+    // A layout whose parent the program that runs it names at run time
+    // (no ParentReport in the file): what it holds, as written.
+    if (report.parentReport().trimmed().isEmpty()) {
+        report.addWarning(Error::describe(QStringLiteral("the layout builds on a parent layout it does not name; "
+                                                         "printed with what it holds itself"),
+                                          report.errorPlace(QStringLiteral("ParentReport"))));
+        return;
+    }
     std::unique_ptr<Report> parent = loadParent(report, options);
     for (const QString& warning : parent->warnings())
         report.addWarning(warning);
