@@ -386,9 +386,34 @@ void BandRender::emitFrame(const QRectF& box, const FrameStyle& frame, int fill,
         line(box.left(), box.bottom(), box.right(), box.bottom());
 }
 
+// Objects the engine does not draw yet print their frame and fill (a shape
+// its rectangle); each is named once in a warning with its class.
+void BandRender::warnIfNotDrawn(const Placed& p)
+{
+    const ViewStyle& s = *p.style;
+    QString what;
+    switch (s.kind) {
+    case ViewStyle::Kind::Shape:
+        if (s.shape != ShapeKind::skRectangle && s.shape != ShapeKind::skDiagonal1 && s.shape != ShapeKind::skDiagonal2)
+            what = QStringLiteral("a shape of this kind is drawn as a rectangle");
+        break;
+    case ViewStyle::Kind::Gradient:
+    case ViewStyle::Kind::CheckBox:
+    case ViewStyle::Kind::Other:
+        what = QStringLiteral("not drawn; only its frame and fill print");
+        break;
+    default:
+        break;
+    }
+    if (what.isEmpty() || !m_context.warn || !m_warnedNotDrawn.insert(p.view).second)
+        return;
+    m_context.warn(QStringLiteral("%1 (%2): %3").arg(p.view->name(), QString::fromLatin1(p.view->elementName()), what));
+}
+
 void BandRender::emitView(const Placed& p, BandOutput& out)
 {
     const ViewStyle& s = *p.style;
+    warnIfNotDrawn(p);
     switch (s.kind) {
     case ViewStyle::Kind::Memo:
         emitMemo(p, out);

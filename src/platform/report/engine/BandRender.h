@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace rpt {
 class SubreportView;
@@ -117,6 +118,7 @@ private:
     QString memoText(MemoView& memo, MemoState& state, const ViewStyle& style);
     void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& placed);
     double neededHeight(const Placed& p);
+    void warnIfNotDrawn(const Placed& p);
     void emitView(const Placed& p, BandOutput& out);
     void emitPicture(const Placed& p, BandOutput& out);
     void emitMemo(const Placed& p, BandOutput& out);
@@ -126,6 +128,7 @@ private:
     std::unordered_map<const MemoView*, MemoState> m_memos;
     std::vector<Placed> m_placed;
     std::vector<ShiftObject> m_shiftObjects;
+    std::unordered_set<const View*> m_warnedNotDrawn;
     int m_rendering = 0;  // bands being made, the one of an event's ShowBand inside the other
 };
 
