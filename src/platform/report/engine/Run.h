@@ -79,6 +79,7 @@ private:
     // ---- a pass over every report page
     void runPass(bool finalPass);
     void runDialogPages();
+    void runReportPageOverData(ReportPage& page, bool& first);
     void runReportPage(ReportPage& page, bool first);
 
     // ---- pages (RunPages.cpp)

@@ -2,6 +2,7 @@
 // pages and columns, page and column headers and footers, overlays, and
 // placing printed bands (breaking and splitting them across pages).
 
+#include "platform/report/data/Dataset.h"
 #include "platform/report/engine/BandSplit.h"
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
@@ -70,16 +71,59 @@ void Run::runPass(bool finalPass)
     m_out.clear();
     m_system.totalPages = ps::Value(finalPass ? m_firstPassPages : 0);
     bool first = true;
-    for (ReportPage* page : m_report.reportPages()) {
-        if (!page->visible() || m_subreportPages.contains(page))
-            continue;
-        runReportPage(*page, first);
-        first = false;
-        if (m_stopRequested)
-            break;
+    const auto runPages = [&] {
+        for (ReportPage* page : m_report.reportPages()) {
+            if (!page->visible() || m_subreportPages.contains(page))
+                continue;
+            runReportPageOverData(*page, first);
+            if (m_stopRequested)
+                return;
+        }
+    };
+    // A report bound to a dataset prints all its pages once per record.
+    const Dataset* dataset = datasetOf(m_report);
+    ds::DataSet* set = dataset ? dataset->dataSet() : nullptr;
+    if (set) {
+        if (!set->Active())
+            set->Open();
+        for (set->First(); !set->Eof() && !m_stopRequested; set->Next()) {
+            const ds::Bookmark record = set->GetBookmark();
+            runPages();
+            set->GotoBookmark(record);
+        }
+    } else {
+        runPages();
     }
     if (m_pageOpen)
         finishPage(true);
+}
+
+// A report page bound to a dataset (DataSet, DataSetName) prints once per
+// record of it, a page set per customer; its bands may walk that dataset
+// too, so each record is found again by its bookmark before the next.
+void Run::runReportPageOverData(ReportPage& page, bool& first)
+{
+    const Dataset* dataset = datasetOf(page);
+    ds::DataSet* set = dataset ? dataset->dataSet() : nullptr;
+    if (!set) {
+        if (!page.attrText("DataSet").isEmpty() || !page.attrText("DataSetName").isEmpty())
+            warn(QStringLiteral("%1: the dataset \"%2\" is not available; the page prints once")
+                     .arg(page.name(), page.attrText("DataSetName").isEmpty() ? page.attrText("DataSet")
+                                                                              : page.attrText("DataSetName")));
+        runReportPage(page, first);
+        first = false;
+        return;
+    }
+    if (!set->Active())
+        set->Open();
+    for (set->First(); !set->Eof(); set->Next()) {
+        const ds::Bookmark record = set->GetBookmark();
+        runReportPage(page, first);
+        first = false;
+        if (m_stopRequested)
+            return;
+        set->GotoBookmark(record);
+    }
 }
 
 PageBands& Run::bandsOf(ReportPage& page)

@@ -96,6 +96,31 @@ TEST(EngineBands, AggregatesInTheirOwnDataBandRunUpToTheirRow)
                                                              "5 | 33,5 | 4 | 5", "6 | 36,5 | 5 | 6", "Gesamt 36,5"}));
 }
 
+// A report page, or a report, bound to a dataset prints once per record: a
+// page per customer, its bands over that customer's orders.
+TEST(EngineBands, APageBoundToADatasetPrintsOncePerRecord)
+{
+    auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}});
+    auto orderTable = table({"Kunde:I", "Auftrag:I"}, {{1, 100}, {1, 101}, {2, 200}});
+    ds::DataSource customerSource;
+    customerSource.SetDataSet(customers.get());
+    orderTable->SetMasterSource(&customerSource);
+    orderTable->SetMasterFields("Nr");
+    orderTable->SetDetailFields("Kunde");
+    const QByteArray bands =
+        band("TfrxReportTitle", "Titel", 0, memo("K", 0, 300, "Kunde [Kunden.&#34;Name&#34;]")) +
+        band("TfrxMasterData", "Auftraege", 40, memo("A", 0, 300, "Auftrag [Auftraege.&#34;Auftrag&#34;]"),
+             "DataSetName=\"Auftraege\"");
+    const QByteArray bound = "DataSetName=\"Kunden\"";
+    for (const QByteArray& xml : {layout(page(bands, bound)), layout(page(bands), "begin&#13;&#10;end.", bound)}) {
+        auto result = run(xml, {{"Kunden", customers.get()}, {"Auftraege", orderTable.get()}});
+        ASSERT_EQ(result->error, QString());
+        ASSERT_EQ(result->pages.pageCount(), 2);
+        EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"Kunde Alpha", "Auftrag 100", "Auftrag 101"}));
+        EXPECT_EQ(pageLines(result->pages.page(1)), QStringList({"Kunde Beta", "Auftrag 200"}));
+    }
+}
+
 TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
 {
     auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}, {3, "Ohne"}});
