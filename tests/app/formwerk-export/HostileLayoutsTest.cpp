@@ -3,6 +3,7 @@
 // prints within its limits, and leaves no output file behind.
 
 #include "ExportRun.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,10 +72,7 @@ void expectOneLine(const Case& c)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("bericht.fr3"));
-    QFile file(input);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.layout);
-    file.close();
+    testsupport::writeFile(input, c.layout);
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     const ExportRun run =
         runExport(QStringList{input, output, QStringLiteral("--timeout"), QStringLiteral("60")} + c.options);
@@ -182,10 +180,7 @@ TEST(HostileLayouts, ChecksOfTheLimitsStayCheapInLongRuns)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("bericht.fr3"));
-    QFile file(input);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(report(rows(100000, " Height=\"1000\"", memo("Seite", "Seite [Line]"))));
-    file.close();
+    testsupport::writeFile(input, report(rows(100000, " Height=\"1000\"", memo("Seite", "Seite [Line]"))));
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     const ExportRun run =
         runExport({input, output, QStringLiteral("--pages"), QStringLiteral("1"), QStringLiteral("--max-pages"),
@@ -218,10 +213,7 @@ TEST(HostileLayouts, OversizedTextAndPaperPrintWithAWarning)
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString input = dir.filePath(QStringLiteral("bericht.fr3"));
-        QFile file(input);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.layout);
-        file.close();
+        testsupport::writeFile(input, c.layout);
         const QString output = dir.filePath(QStringLiteral("out.pdf"));
         const ExportRun run = runExport({input, output});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.errLines.join(u'\n').toStdString();
