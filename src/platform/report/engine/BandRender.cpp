@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
+#include <limits>
 
 namespace rpt::engine {
 
@@ -16,6 +17,9 @@ namespace {
 
 // Objects between two asks of the cancellation check in a band's loops.
 constexpr size_t kCheckEvery = 1024;
+
+// The height to lay a rich text out to when all of it counts.
+constexpr double kWhole = std::numeric_limits<double>::infinity();
 
 // Whether the value of a check box's expression or field checks it: true,
 // a number other than 0, or a word for yes.
@@ -314,7 +318,7 @@ void BandRender::stretch(const BandStyle& bandStyle)
         const bool stretches = s.stretch == StretchMode::smActualHeight && bandStyle.stretched;
         if (s.kind == ViewStyle::Kind::RichText && stretches) {
             const QRectF area = richTextArea(p);
-            const double need = m_rich.layout(static_cast<const RichView&>(*p.view), area.width()).height +
+            const double need = m_rich.layout(static_cast<const RichView&>(*p.view), area.width(), kWhole).height +
                                 p.box.height() - area.height();
             p.grow = need - p.box.height();
             p.box.setHeight(need);
@@ -622,7 +626,9 @@ void BandRender::emitMemo(const Placed& p, BandOutput& out)
 void BandRender::emitRichText(const Placed& p, BandOutput& out)
 {
     const QRectF area = richTextArea(p);
-    const RichTextItems& rich = m_rich.layout(static_cast<const RichView&>(*p.view), area.width());
+    const bool grows = p.style->stretch != StretchMode::smDontStretch;
+    const RichTextItems& rich =
+        m_rich.layout(static_cast<const RichView&>(*p.view), area.width(), grows ? kWhole : area.height());
     for (DisplayItem item : rich.items) {
         if (item.y > 0 && area.top() + item.y + item.baseline > p.box.bottom() + 0.5)
             continue;

@@ -7,11 +7,11 @@
 #include "platform/report/model/Hex.h"
 #include "platform/report/model/SpecialViews.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <climits>
 
@@ -39,9 +39,15 @@ QByteArray richTextOf(const RichView& view)
 
 namespace {
 
-// A device of 96 dots per inch that is never painted on: Qt lays the
-// document out in the page's pixels on it.
-class PagePixels : public QPaintDevice {
+// Qt lays a document out with fonts of whole pixel sizes (10 points are
+// 13 pixels on a device of 96 per inch, not 13 1/3), so lines would come out
+// narrower than they are drawn. On a device of three times the page's
+// resolution every size of half a point is a whole number of pixels (10
+// points: 40); the layout is read back divided by three.
+constexpr int kLayoutScale = 3;
+
+// A device that is never painted on, of kLayoutScale times 96 dots per inch.
+class LayoutDevice : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return nullptr; }
 
@@ -53,7 +59,7 @@ protected:
         case PdmDpiY:
         case PdmPhysicalDpiX:
         case PdmPhysicalDpiY:
-            return 96;
+            return 96 * kLayoutScale;
         case PdmWidth:
         case PdmHeight:
             return 100000;
@@ -79,22 +85,61 @@ bool isLineBreak(QChar c)
     return c == QChar::LineSeparator || c == u'\n' || c == QChar::ParagraphSeparator;
 }
 
-// Makes the text items of one laid-out block.
-class BlockItems {
+// Lays the blocks of a document out one below the other, line by line, and
+// makes the items of their lines. Lines are made here rather than by the
+// document's own layout, so that laying out stops where the lines are no
+// longer needed, and no position grows beyond what Qt's fixed-point
+// coordinates hold (a paragraph of a million letters of 1,000 points each).
+class DocumentItems {
 public:
-    BlockItems(ResourceTable& resources, RichTextItems& out) : m_resources(resources), m_out(out) {}
-
-    void add(const QTextBlock& block, const QTextLayout& layout)
+    // width, maxHeight in the document's pixels (kLayoutScale per page pixel).
+    // Text without a font of its own takes base.
+    DocumentItems(ResourceTable& resources, RichTextItems& out, const QFont& base, double width, double maxHeight)
+        : m_resources(resources), m_out(out), m_base(base), m_width(width), m_maxHeight(maxHeight)
     {
-        std::vector<QTextFragment> fragments;
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().isValid())
-                fragments.push_back(it.fragment());
+    }
+
+    double height() const { return m_y; }
+    bool full() const { return m_y >= m_maxHeight; }
+
+    void add(const QTextBlock& block)
+    {
+        const QTextBlockFormat format = block.blockFormat();
         const QString text = block.text();
-        const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
-        const QPointF origin = layout.position();
+        std::vector<QTextFragment> fragments;
+        QList<QTextLayout::FormatRange> ranges;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            fragments.push_back(fragment);
+            ranges.append({fragment.position() - block.position(), fragment.length(), fragment.charFormat()});
+        }
+        QTextLayout layout(text, block.charFormat().font().resolve(m_base), &m_device);
+        layout.setFormats(ranges);
+        QTextOption option(format.alignment());
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        layout.setTextOption(option);
+        m_y += format.topMargin();
+        std::vector<double> tops;
+        layout.beginLayout();
+        while (!full()) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            const double indent = format.leftMargin() + (tops.empty() ? format.textIndent() : 0);
+            line.setLineWidth(std::max(1.0, m_width - indent - format.rightMargin()));
+            line.setPosition(QPointF(indent, 0));
+            tops.push_back(m_y);
+            m_y += line.height();
+        }
+        layout.endLayout();
+        m_y += format.bottomMargin();
+
+        const bool justified = format.alignment() & Qt::AlignJustify;
         size_t next = 0;
-        for (int i = 0; i < layout.lineCount(); ++i) {
+        for (int i = 0; i < int(tops.size()); ++i) {
             const QTextLine line = layout.lineAt(i);
             const int lineStart = line.textStart();
             const int lineEnd = lineStart + line.textLength();
@@ -111,7 +156,7 @@ public:
                 if (from >= lineEnd)
                     break;
                 if (from < to)
-                    addRun(text, from, to, spread, line, origin, fragments[f].charFormat());
+                    addRun(text, from, to, spread, line, tops[size_t(i)], fragments[f].charFormat());
             }
         }
     }
@@ -119,7 +164,7 @@ public:
 private:
     // Pieces of [from, to) that stand on their own: cut at tabs and line
     // breaks, and at blanks on a spread line.
-    void addRun(const QString& text, int from, int to, bool spread, const QTextLine& line, QPointF origin,
+    void addRun(const QString& text, int from, int to, bool spread, const QTextLine& line, double top,
                 const QTextCharFormat& format)
     {
         int start = from;
@@ -128,13 +173,12 @@ private:
             if (!cut)
                 continue;
             if (at > start)
-                addPiece(QStringView(text).mid(start, at - start), start, at, line, origin, format);
+                addPiece(QStringView(text).mid(start, at - start), start, at, line, top, format);
             start = at + 1;
         }
     }
 
-    void addPiece(QStringView piece, int from, int to, const QTextLine& line, QPointF origin,
-                  const QTextCharFormat& format)
+    void addPiece(QStringView piece, int from, int to, const QTextLine& line, double top, const QTextCharFormat& format)
     {
         if (piece.trimmed().isEmpty())
             return;
@@ -143,11 +187,11 @@ private:
         item.font = font(format);
         item.pen = m_resources.pen(PenKey{format.foreground().color().rgba(), 1, Qt::SolidLine});
         const double left = line.cursorToX(from);
-        item.x = float(origin.x() + left);
-        item.y = float(origin.y() + line.y());
-        item.w = float(line.cursorToX(to) - left);
-        item.h = float(line.height());
-        item.baseline = float(line.ascent());
+        item.x = float(left / kLayoutScale);
+        item.y = float(top / kLayoutScale);
+        item.w = float((line.cursorToX(to) - left) / kLayoutScale);
+        item.h = float(line.height() / kLayoutScale);
+        item.baseline = float(line.ascent() / kLayoutScale);
         item.textOffset = std::uint32_t(m_out.texts.size());
         item.textLength = std::uint32_t(piece.size());
         m_out.texts.append(piece);
@@ -156,7 +200,7 @@ private:
 
     int font(const QTextCharFormat& format)
     {
-        const QFont f = format.font();
+        const QFont f = format.font().resolve(m_base);
         FontKey key;
         key.family = f.families().value(0, f.family());
         key.pointSize = f.pointSizeF() > 0 ? f.pointSizeF() : 12;
@@ -169,6 +213,11 @@ private:
 
     ResourceTable& m_resources;
     RichTextItems& m_out;
+    const QFont m_base;
+    LayoutDevice m_device;
+    const double m_width;
+    const double m_maxHeight;
+    double m_y = 0;
 };
 
 }  // namespace
@@ -179,19 +228,20 @@ void RichTextCache::warn(const QString& text) const
         m_warn(text);
 }
 
-const RichTextItems& RichTextCache::layout(const RichView& view, double width)
+const RichTextItems& RichTextCache::layout(const RichView& view, double width, double height)
 {
     Entry& entry = m_entries[&view];
-    if (entry.stamp != view.changeStamp() || entry.width != width) {
+    if (entry.stamp != view.changeStamp() || entry.width != width || entry.height != height) {
         entry.stamp = view.changeStamp();
         entry.width = width;
+        entry.height = height;
         entry.items = RichTextItems();
-        make(view, width, entry.items);
+        make(view, width, height, entry.items);
     }
     return entry.items;
 }
 
-void RichTextCache::make(const RichView& view, double width, RichTextItems& out)
+void RichTextCache::make(const RichView& view, double width, double height, RichTextItems& out)
 {
     QByteArray rtf;
     try {
@@ -202,19 +252,18 @@ void RichTextCache::make(const RichView& view, double width, RichTextItems& out)
     }
     if (rtf.isEmpty())
         return;
-    PagePixels device;
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(&device);
-    const RtfReadResult read = readRtf(rtf, document, fontmap::familyFor, m_maxChars);
+    const RtfReadResult read = readRtf(rtf, document, fontmap::familyFor, m_maxChars, kLayoutScale);
     if (read.truncated)
         warn(QStringLiteral("%1: a rich text longer than %2 characters is cut there").arg(view.name()).arg(m_maxChars));
-    document.setTextWidth(std::max(1.0, width));
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    out.height = layout->documentSize().height();
-    BlockItems items(m_resources, out);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (const QTextLayout* lines = block.layout())
-            items.add(block, *lines);
+    const bool whole = !(height < kMaxHeight);
+    DocumentItems items(m_resources, out, document.defaultFont(), std::max(1.0, width) * kLayoutScale,
+                        (whole ? kMaxHeight : std::max(0.0, height)) * kLayoutScale);
+    for (QTextBlock block = document.begin(); block.isValid() && !items.full(); block = block.next())
+        items.add(block);
+    out.height = items.height() / kLayoutScale;
+    if (whole && items.full())
+        warn(QStringLiteral("%1: a rich text taller than %2 pixels is cut there").arg(view.name()).arg(kMaxHeight));
 }
 
 }  // namespace rpt::engine

@@ -1,12 +1,12 @@
 #pragma once
 // Rich-text views as display items. The view keeps its document as RTF in
 // the RichEdit property of its PropData; it is read into a QTextDocument
-// (RtfReader.h), laid out by Qt to the width of the view on a device of 96
-// dots per inch (the page's pixels), and each line's runs of one format
-// become text items with their font and colour, as a memo's lines do, so
-// every output draws them without knowing rich text. Runs are cut at tabs,
-// and justified lines at their blanks, so each piece stands where Qt's
-// layout put it.
+// (RtfReader.h), laid out by Qt to the width of the view (on a device of
+// three times the page's resolution, so that font sizes are exact), and
+// each line's runs of one format become text items with their font and
+// colour, as a memo's lines do, so every output draws them without knowing
+// rich text. Runs are cut at tabs, and justified lines at their blanks, so
+// each piece stands where Qt's layout put it.
 //
 // A view's items are made once for its content and width and kept until the
 // view changes. A damaged PropData is named in one warning for the view and
@@ -32,7 +32,7 @@ QByteArray richTextOf(const RichView& view);
 struct RichTextItems {
     std::vector<DisplayItem> items;  // text items, relative to the top left of the text's area
     QString texts;                   // their text pool
-    double height = 0;               // of the laid-out document
+    double height = 0;               // of the lines laid out
 };
 
 class RichTextCache {
@@ -43,16 +43,23 @@ public:
     {
     }
 
-    // The items of view's document laid out in width pixels. Valid until the next call.
-    const RichTextItems& layout(const RichView& view, double width);
+    // The items of view's document laid out in width pixels, its lines down
+    // to height (the first line reaching below it is the last one made), or
+    // the whole document when height is infinite; a document taller than
+    // kMaxHeight is cut there with a warning. Valid until the next call.
+    const RichTextItems& layout(const RichView& view, double width, double height);
+
+    // About 900 pages of A4.
+    static constexpr double kMaxHeight = 1'000'000;
 
 private:
     struct Entry {
         quint64 stamp = ~quint64(0);
         double width = -1;
+        double height = -1;
         RichTextItems items;
     };
-    void make(const RichView& view, double width, RichTextItems& out);
+    void make(const RichView& view, double width, double height, RichTextItems& out);
     void warn(const QString& text) const;
 
     ResourceTable& m_resources;

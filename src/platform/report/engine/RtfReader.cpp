@@ -159,8 +159,9 @@ int hexDigit(char c)
 class Reader {
 public:
     Reader(const QByteArray& rtf, QTextDocument& document, const std::function<QString(const QString&)>& familyFor,
-           int maxChars)
-        : m_in(rtf), m_cursor(&document), m_familyFor(familyFor), m_maxChars(std::max(0, maxChars))
+           int maxChars, double lengthScale)
+        : m_in(rtf), m_cursor(&document), m_familyFor(familyFor), m_maxChars(std::max(0, maxChars)),
+          m_pixelsPerTwip(lengthScale / 15)
     {
     }
 
@@ -196,6 +197,7 @@ private:
     QTextCursor m_cursor;
     const std::function<QString(const QString&)>& m_familyFor;
     const int m_maxChars;
+    const double m_pixelsPerTwip;
     int m_chars = 0;
     bool m_truncated = false;
 
@@ -609,11 +611,11 @@ QTextBlockFormat Reader::blockFormat() const
     const ParaState& para = m_state.para;
     QTextBlockFormat format;
     format.setAlignment(para.align);
-    format.setLeftMargin(para.left / 15.0);
-    format.setRightMargin(para.right / 15.0);
-    format.setTextIndent(para.first / 15.0);
-    format.setTopMargin(para.before / 15.0);
-    format.setBottomMargin(para.after / 15.0);
+    format.setLeftMargin(para.left * m_pixelsPerTwip);
+    format.setRightMargin(para.right * m_pixelsPerTwip);
+    format.setTextIndent(para.first * m_pixelsPerTwip);
+    format.setTopMargin(para.before * m_pixelsPerTwip);
+    format.setBottomMargin(para.after * m_pixelsPerTwip);
     return format;
 }
 
@@ -643,7 +645,7 @@ void readPlain(const QByteArray& bytes, QTextDocument& document, int maxChars, R
 }  // namespace
 
 RtfReadResult readRtf(const QByteArray& rtf, QTextDocument& document,
-                      const std::function<QString(const QString&)>& familyFor, int maxChars)
+                      const std::function<QString(const QString&)>& familyFor, int maxChars, double lengthScale)
 {
     document.clear();
     document.setDocumentMargin(0);
@@ -663,7 +665,7 @@ RtfReadResult readRtf(const QByteArray& rtf, QTextDocument& document,
     document.setUndoRedoEnabled(false);
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    result = Reader(body, document, familyFor, maxChars).read();
+    result = Reader(body, document, familyFor, maxChars, lengthScale).read();
     edit.endEditBlock();
     return result;
 }

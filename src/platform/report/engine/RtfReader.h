@@ -23,9 +23,11 @@
 // longer than 256 characters get an invisible break opportunity (U+200B)
 // every 256 characters, so laying them out costs linear time.
 //
-// Sizes go into the document in points; lay it out on a device of 96 dots
-// per inch to get the page's pixels. Cost O(bytes). Needs a
-// QGuiApplication (fonts). UI thread only.
+// Font sizes go into the document in points, lengths (indents, spacing) in
+// pixels at 96 per inch times lengthScale: laid out on a device of
+// 96 * lengthScale dots per inch, the document's pixels are the page's
+// times lengthScale. Cost O(bytes). Needs a QGuiApplication (fonts). UI
+// thread only.
 
 #include <QByteArray>
 #include <QString>
@@ -45,6 +47,7 @@ constexpr int kRtfMaxTableEntries = 4096;
 // Reads rtf into document (emptied first). familyFor maps the font names of
 // the document to the families to draw with (none: as named).
 RtfReadResult readRtf(const QByteArray& rtf, QTextDocument& document,
-                      const std::function<QString(const QString&)>& familyFor = {}, int maxChars = 1'000'000);
+                      const std::function<QString(const QString&)>& familyFor = {}, int maxChars = 1'000'000,
+                      double lengthScale = 1);
 
 }  // namespace rpt::engine

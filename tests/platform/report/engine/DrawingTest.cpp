@@ -8,6 +8,7 @@
 #include "platform/report/export/PdfExport.h"
 #include "platform/report/pages/PagePainter.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -291,6 +292,11 @@ TEST(EngineDrawing, RichTextPrintsItsParagraphsWithTheirFontsAndColours)
     EXPECT_EQ(resources.penAt(normal->pen).color, qRgb(0, 0, 0));
     EXPECT_EQ(resources.penAt(red->pen).color, qRgb(255, 0, 0));
     EXPECT_EQ(resources.fontAt(second->font), (rpt::FontKey{"Liberation Serif", 12}));
+    // Measured as drawn: Liberation Sans of 10 points is 13 1/3 pixels high.
+    QFont sans(QStringLiteral("Liberation Sans"));
+    sans.setPixelSize(40);
+    sans.setHintingPreference(QFont::PreferNoHinting);
+    EXPECT_NEAR(normal->w, QFontMetricsF(sans).horizontalAdvance(QStringLiteral("Normal ")) / 3, 0.05);
     // The first line starts at the gap; runs follow one another on one baseline.
     EXPECT_NEAR(normal->x, kMargin + 2, 0.01);
     EXPECT_NEAR(normal->y, kMargin + 1, 0.01);
