@@ -1,5 +1,7 @@
 #include "platform/report/engine/RtfReader.h"
 
+#include "platform/report/model/Hex.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -143,17 +145,6 @@ QString decodeBytes(const QByteArray& bytes, int codePage)
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class Reader {
@@ -307,12 +298,12 @@ void Reader::control()
                 endParagraph();
             return;
         case '\'': {
-            const int high = m_at < m_in.size() ? hexDigit(m_in[m_at]) : -1;
-            const int low = m_at + 1 < m_in.size() ? hexDigit(m_in[m_at + 1]) : -1;
-            if (high < 0 || low < 0)
+            const auto byte =
+                hex::decode(QByteArrayView(m_in).sliced(m_at, std::min<qsizetype>(2, m_in.size() - m_at)));
+            if (!byte || byte->size() != 1)
                 return;
             m_at += 2;
-            codePageByte(char(high * 16 + low));
+            codePageByte(byte->at(0));
             return;
         }
         default:
