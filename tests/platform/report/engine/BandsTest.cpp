@@ -121,6 +121,45 @@ TEST(EngineBands, APageBoundToADatasetPrintsOncePerRecord)
     }
 }
 
+// Forms drawn without bands, and titles beside the bands: objects on the
+// page itself print on every page of it, beneath the bands, evaluated as
+// the page starts.
+TEST(EngineBands, ObjectsOnAPageOutsideItsBandsPrintOnEveryPage)
+{
+    const QByteArray loose = "<TfrxShapeView Name=\"Rahmen\" Left=\"0\" Top=\"0\" Width=\"718\" Height=\"1000\"/>"
+                             "<TfrxMemoView Name=\"Kopf\" Left=\"500\" Top=\"5\" Width=\"200\" Height=\"18\" "
+                             "Text=\"Seite [Page#] von [Daten.&#34;Kunde&#34;]\"/>";
+    auto data = orders();
+    auto result = run(
+        layout(page(loose + band("TfrxMasterData", "MasterData1", 40, memo("N", 0, 100, "Zeile [Daten.&#34;Nr&#34;]"),
+                                 "DataSetName=\"Daten\" StartNewPage=\"True\""))),
+        {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 6);
+    const double left = rpt::units::mmToPx(10), top = rpt::units::mmToPx(10);
+    const QStringList customers{"Alpha", "Alpha", "Beta", "Gamma", "Gamma", "Gamma"};
+    for (int i = 0; i < 6; ++i) {
+        const rpt::PreparedPage& p = result->pages.page(i);
+        const QString head = QStringLiteral("Seite %1 von %2").arg(i + 1).arg(customers[i]);
+        const rpt::DisplayItem* item = findText(p, head);
+        ASSERT_NE(item, nullptr) << pageText(p).toStdString();
+        EXPECT_NEAR(item->x, left + 500 + 2, 0.5);  // the memo's gap
+        EXPECT_NEAR(item->y, top + 5, 2.5);
+        // Beneath the bands: the frame and the heading come first.
+        ASSERT_GE(p.items.size(), 3u);
+        EXPECT_EQ(p.items[0].kind, rpt::ItemKind::Rect);
+        EXPECT_NEAR(p.items[0].h, 1000, 0.5);
+        EXPECT_EQ(texts(p), QStringList({head, QStringLiteral("Zeile %1").arg(i + 1)}));
+    }
+
+    // A form of objects alone prints one page.
+    auto fresh = orders();
+    auto form = run(layout(page(loose)), {{"Daten", fresh.get()}});
+    ASSERT_EQ(form->error, QString());
+    ASSERT_EQ(form->pages.pageCount(), 1);
+    EXPECT_EQ(texts(form->pages.page(0)), QStringList({"Seite 1 von Alpha"}));
+}
+
 TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
 {
     auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}, {3, "Ohne"}});
