@@ -1,5 +1,7 @@
 #include "platform/report/engine/BandRender.h"
 
+#include "platform/report/engine/ObjectAlign.h"
+
 #include "platform/report/data/Dataset.h"
 #include "platform/report/expr/MemoText.h"
 #include "platform/report/model/Pages.h"
@@ -204,6 +206,7 @@ void BandRender::render(Band& band, double width, bool measuring, BandOutput& ou
     stretch(bandStyle);
     shiftBelowStretched();
     out.height = finalHeight(bandStyle);
+    alignObjects(QSizeF(width, out.height));
     m_context.fire(band, "OnAfterCalcHeight");
     makeItems(bandStyle, width, measuring, out);
 }
@@ -228,6 +231,7 @@ void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& ou
     std::erase_if(m_placed, [](const Placed& p) { return p.style->kind == ViewStyle::Kind::Subreport; });
     const BandStyle unstretched;
     stretch(unstretched);  // AutoWidth only: a page does not stretch
+    alignObjects(area);
     makeItems(unstretched, area.width(), false, out);
 }
 
@@ -330,6 +334,16 @@ double BandRender::finalHeight(const BandStyle& bandStyle)
         if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch == StretchMode::smMaxHeight)
             p.box.setHeight(std::max(p.box.height(), height - p.box.top()));
     return height;
+}
+
+void BandRender::alignObjects(QSizeF band)
+{
+    std::vector<AlignedObject> aligned;
+    for (Placed& p : m_placed)
+        if (p.style->align != Align::baNone)
+            aligned.push_back({p.style->align, &p.box});
+    if (!aligned.empty())
+        alignInBand(aligned, band);
 }
 
 void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measuring, BandOutput& out)

@@ -122,6 +122,7 @@ private:
     void stretch(const BandStyle& band);
     void shiftBelowStretched();
     double finalHeight(const BandStyle& band);
+    void alignObjects(QSizeF band);
     void makeItems(const BandStyle& band, double width, bool measuring, BandOutput& out);
     void checkEvery(size_t done) const;
 
