@@ -1,13 +1,15 @@
 #include "platform/report/engine/BandRender.h"
 
+#include "platform/report/engine/ObjectAlign.h"
+
 #include "platform/report/data/Dataset.h"
 #include "platform/report/engine/GraphicItems.h"
 #include "platform/report/expr/MemoText.h"
+#include "platform/report/model/Pages.h"
 #include "platform/report/model/SpecialViews.h"
 #include "platform/script/Errors.h"
 
 #include <QLocale>
-#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -61,7 +63,7 @@ void BandOutput::addText(DisplayItem item, QStringView text)
     items.push_back(item);
 }
 
-void BandRender::prepare(MemoView& memo, Band& band)
+void BandRender::prepare(MemoView& memo, Band* band)
 {
     MemoState& state = memoState(memo, band);
     const ViewStyle& style = m_context.styles->view(memo);
@@ -69,7 +71,7 @@ void BandRender::prepare(MemoView& memo, Band& band)
         state.highlights.clear();
         for (const HighlightStyle& h : style.highlights)
             state.highlights.push_back(
-                m_context.expressions->compile(h.condition, &memo, QStringLiteral("Highlight.Condition"), &band));
+                m_context.expressions->compile(h.condition, &memo, QStringLiteral("Highlight.Condition"), band));
         state.highlightStamp = style.stamp;
     }
 }
@@ -80,7 +82,7 @@ void BandRender::newPage()
         state.hasLast = false;
 }
 
-BandRender::MemoState& BandRender::memoState(MemoView& memo, Band& band)
+BandRender::MemoState& BandRender::memoState(MemoView& memo, Band* band)
 {
     MemoState& state = m_memos[&memo];
     if (state.stamp == memo.changeStamp())
@@ -109,7 +111,7 @@ BandRender::MemoState& BandRender::memoState(MemoView& memo, Band& band)
     const auto [open, close] = memo.expressionBrackets();
     for (const expr::TextRun& run : expr::splitMemoText(source, open, close)) {
         if (run.slot)
-            state.parts.push_back({QString(), m_context.expressions->compile(run.text, &memo, attribute, &band)});
+            state.parts.push_back({QString(), m_context.expressions->compile(run.text, &memo, attribute, band)});
         else
             state.parts.push_back({run.text, nullptr});
     }
@@ -143,7 +145,7 @@ QString BandRender::memoText(MemoView& memo, MemoState& state, const ViewStyle& 
     return text;
 }
 
-void BandRender::applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& p)
+void BandRender::applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band* band, Placed& p)
 {
     if (style.highlights.empty())
         return;
@@ -182,27 +184,41 @@ double BandRender::neededHeight(const Placed& p)
     return lines * (fm.height + s.lineSpacing) + 2 * s.gapY;
 }
 
+// The events of a band and its objects may print another band
+// (Engine.ShowBand), which comes through here while this one is half made:
+// the objects gathered so far wait aside until it is done. The outermost
+// band keeps the vectors' room from row to row.
+class BandRender::NestedScope {
+public:
+    explicit NestedScope(BandRender& render) : m_render(render), m_nested(render.m_rendering > 0)
+    {
+        if (m_nested) {
+            m_placed.swap(render.m_placed);
+            m_shift.swap(render.m_shiftObjects);
+        }
+        ++render.m_rendering;
+    }
+    ~NestedScope()
+    {
+        --m_render.m_rendering;
+        if (m_nested) {
+            m_render.m_placed.swap(m_placed);
+            m_render.m_shiftObjects.swap(m_shift);
+        }
+    }
+    NestedScope(const NestedScope&) = delete;
+    NestedScope& operator=(const NestedScope&) = delete;
+
+private:
+    BandRender& m_render;
+    const bool m_nested;
+    std::vector<Placed> m_placed;
+    std::vector<ShiftObject> m_shift;
+};
+
 void BandRender::render(Band& band, double width, bool measuring, BandOutput& out)
 {
-    // The events of a band and its objects may print another band
-    // (Engine.ShowBand), which comes through here while this one is half
-    // made: the objects gathered so far wait aside until it is done. The
-    // outermost band keeps the vectors' room from row to row.
-    std::vector<Placed> outerPlaced;
-    std::vector<ShiftObject> outerShift;
-    const bool nested = m_rendering > 0;
-    if (nested) {
-        outerPlaced.swap(m_placed);
-        outerShift.swap(m_shiftObjects);
-    }
-    ++m_rendering;
-    const auto restore = qScopeGuard([&] {
-        --m_rendering;
-        if (nested) {
-            m_placed.swap(outerPlaced);
-            m_shiftObjects.swap(outerShift);
-        }
-    });
+    const NestedScope scope(*this);
     out.clear();
     m_context.fire(band, "OnBeforePrint");
     const BandStyle& bandStyle = m_context.styles->band(band);
@@ -211,10 +227,11 @@ void BandRender::render(Band& band, double width, bool measuring, BandOutput& ou
         out.visible = false;
         return;
     }
-    gather(band, measuring);
+    gather(band, &band, measuring);
     stretch(bandStyle);
     shiftBelowStretched();
     out.height = finalHeight(bandStyle);
+    alignObjects(QSizeF(width, out.height));
     m_context.fire(band, "OnAfterCalcHeight");
     makeItems(bandStyle, width, measuring, out);
 }
@@ -225,12 +242,31 @@ void BandRender::checkEvery(size_t done) const
         m_context.checkCancelled();
 }
 
-// The band's visible objects with their events fired and their texts evaluated.
-void BandRender::gather(Band& band, bool measuring)
+void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& out)
+{
+    const NestedScope scope(*this);
+    out.clear();
+    out.width = area.width();
+    out.height = area.height();
+    gather(page, nullptr, false);
+    for (const Placed& p : m_placed)
+        if (p.style->kind == ViewStyle::Kind::Subreport && m_context.warn && m_warnedNotDrawn.insert(p.view).second)
+            m_context.warn(
+                QStringLiteral("%1: a sub-report outside a band prints nothing; put it in a band").arg(p.view->name()));
+    std::erase_if(m_placed, [](const Placed& p) { return p.style->kind == ViewStyle::Kind::Subreport; });
+    const BandStyle unstretched;
+    stretch(unstretched);  // AutoWidth only: a page does not stretch
+    alignObjects(area);
+    makeItems(unstretched, area.width(), false, out);
+}
+
+// The visible objects of a band (or of a page outside its bands) with their
+// events fired and their texts evaluated.
+void BandRender::gather(Component& owner, Band* band, bool measuring)
 {
     m_placed.clear();
     size_t done = 0;
-    for (QObject* child : band.children()) {
+    for (QObject* child : owner.children()) {
         auto* view = qobject_cast<View*>(child);
         if (!view) {
             // An object of a class nobody knows (a chart, a cross-tab).
@@ -255,7 +291,7 @@ void BandRender::gather(Band& band, bool measuring)
     }
 }
 
-void BandRender::evaluateMemo(MemoView& memo, Band& band, bool measuring, Placed& p)
+void BandRender::evaluateMemo(MemoView& memo, Band* band, bool measuring, Placed& p)
 {
     const ViewStyle& style = *p.style;
     MemoState& state = memoState(memo, band);
@@ -274,7 +310,7 @@ void BandRender::evaluateMemo(MemoView& memo, Band& band, bool measuring, Placed
     applyHighlights(memo, state, style, band, p);
 }
 
-bool BandRender::isChecked(View& box, Band& band)
+bool BandRender::isChecked(View& box, Band* band)
 {
     const ViewStyle& style = m_context.styles->view(box);
     CheckState& state = m_checks[&box];
@@ -283,7 +319,7 @@ bool BandRender::isChecked(View& box, Band& band)
         state.value = nullptr;
         if (!style.checkExpression.isEmpty()) {
             state.value =
-                m_context.expressions->compile(style.checkExpression, &box, QStringLiteral("Expression"), &band);
+                m_context.expressions->compile(style.checkExpression, &box, QStringLiteral("Expression"), band);
         } else if (!style.dataField.isEmpty()) {
             if (const Dataset* set = m_context.datasetOf(box))
                 state.value = std::make_shared<FieldExpr>(set, style.dataField);
@@ -374,6 +410,16 @@ double BandRender::finalHeight(const BandStyle& bandStyle)
     return height;
 }
 
+void BandRender::alignObjects(QSizeF band)
+{
+    std::vector<AlignedObject> aligned;
+    for (Placed& p : m_placed)
+        if (p.style->align != Align::baNone)
+            aligned.push_back({p.style->align, &p.box});
+    if (!aligned.empty())
+        alignInBand(aligned, band);
+}
+
 void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measuring, BandOutput& out)
 {
     for (const Placed& p : m_placed)
@@ -405,6 +451,12 @@ void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measur
 
 void BandRender::afterPrint(Band& band, const BandOutput& output)
 {
+    afterPrintObjects(output);
+    m_context.fire(band, "OnAfterPrint");
+}
+
+void BandRender::afterPrintObjects(const BandOutput& output)
+{
     for (View* view : output.printed) {
         m_context.fire(*view, "OnAfterPrint");
         auto* memo = qobject_cast<MemoView*>(view);
@@ -415,7 +467,6 @@ void BandRender::afterPrint(Band& band, const BandOutput& output)
         if (it != m_memos.end() && it->second.designKnown && it->second.source != it->second.designText)
             memo->setText(it->second.designText);
     }
-    m_context.fire(band, "OnAfterPrint");
 }
 
 void BandRender::emitFrame(const QRectF& box, const FrameStyle& frame, int fill, BandOutput& out)

@@ -39,8 +39,9 @@
 #include <unordered_set>
 
 namespace rpt {
+class ReportPage;
 class SubreportView;
-}
+}  // namespace rpt
 
 namespace rpt::engine {
 
@@ -86,11 +87,19 @@ public:
 
     // Prints band into out. measuring: only the height counts.
     void render(Band& band, double width, bool measuring, BandOutput& out);
+    // Prints the objects placed on a report page outside its bands (forms
+    // without bands, a title beside them) into out, relative to the top
+    // left corner of the page's printable area. They keep the size their
+    // author drew; sub-reports among them are named in a warning.
+    void renderPageObjects(ReportPage& page, QSizeF area, BandOutput& out);
     // Compiles what a memo will evaluate (its text and highlight
-    // conditions), so that its expressions are known before the script is compiled.
-    void prepare(MemoView& memo, Band& band);
+    // conditions), so that its expressions are known before the script is
+    // compiled. band: the band the memo is in, nullptr for a page's object.
+    void prepare(MemoView& memo, Band* band);
     // The events after the band was placed (objects' and the band's OnAfterPrint).
     void afterPrint(Band& band, const BandOutput& output);
+    // The objects' OnAfterPrint after a page's objects were placed.
+    void afterPrintObjects(const BandOutput& output);
     // A new page: SuppressRepeated prints the next value again.
     void newPage();
 
@@ -123,19 +132,22 @@ private:
         ExprPtr value;  // Expression, or the DataField; none: the Checked of the layout
     };
 
+    class NestedScope;
+
     // The parts of render(), in order.
-    void gather(Band& band, bool measuring);
-    void evaluateMemo(MemoView& memo, Band& band, bool measuring, Placed& placed);
-    bool isChecked(View& box, Band& band);
+    void gather(Component& owner, Band* band, bool measuring);
+    void evaluateMemo(MemoView& memo, Band* band, bool measuring, Placed& placed);
+    bool isChecked(View& box, Band* band);
     void stretch(const BandStyle& band);
     void shiftBelowStretched();
     double finalHeight(const BandStyle& band);
+    void alignObjects(QSizeF band);
     void makeItems(const BandStyle& band, double width, bool measuring, BandOutput& out);
     void checkEvery(size_t done) const;
 
-    MemoState& memoState(MemoView& memo, Band& band);
+    MemoState& memoState(MemoView& memo, Band* band);
     QString memoText(MemoView& memo, MemoState& state, const ViewStyle& style);
-    void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band& band, Placed& placed);
+    void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band* band, Placed& placed);
     double neededHeight(const Placed& p);
     void warnIfNotDrawn(const Placed& p);
     void warnNotDrawn(const Component& object);

@@ -93,7 +93,8 @@ private:
     // Prints a band at the current position; breaks the page first when it
     // does not fit. Returns whether it showed.
     bool printBand(Band& band, bool isDataRow = false);
-    void placeOutput(const Band& band, const BandOutput& output, double y);
+    void placeOutput(const Component& owner, const BandOutput& output, double y);
+    void printPageObjects();
     static void cutAtBottom(BandOutput& output, double room);
     void placeSplitting(Band& band, BandOutput& output);
     void printFixedBand(Band* band, double y);
@@ -138,6 +139,7 @@ private:
     // headers before the band itself is placed, so each depth has its own.
     std::vector<std::unique_ptr<BandOutput>> m_outputs;
     int m_outputDepth = 0;
+    BandOutput m_pageObjects;
 
     // ---- the pass and the page
     bool m_finalPass = true;

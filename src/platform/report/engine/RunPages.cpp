@@ -307,6 +307,7 @@ void Run::startPage()
     {
         Transition starting(m_transition, page);
         fire(page, "OnBeforePrint");
+        printPageObjects();
     }
 
     m_columns = std::max(1, page.columns());
@@ -348,6 +349,19 @@ void Run::startPage()
         throwNoRoom(page, "height");
     startColumn();
     reprintHeaders();
+}
+
+// Objects placed on the page outside its bands print on every page of it at
+// their place, beneath the bands, evaluated as the page starts.
+void Run::printPageObjects()
+{
+    if (!m_bands->hasObjects)
+        return;
+    m_render->renderPageObjects(*m_reportPage, m_area.size(), m_pageObjects);
+    const auto before = std::ptrdiff_t(m_page.items.size());
+    placeOutput(*m_reportPage, m_pageObjects, m_area.top());
+    std::rotate(m_page.items.begin(), m_page.items.begin() + before, m_page.items.end());
+    m_render->afterPrintObjects(m_pageObjects);
 }
 
 void Run::startColumn()
@@ -506,7 +520,7 @@ void Run::reprintHeaders()
     }
 }
 
-void Run::placeOutput(const Band& band, const BandOutput& output, double y)
+void Run::placeOutput(const Component& owner, const BandOutput& output, double y)
 {
     if (output.items.empty())
         return;
@@ -514,7 +528,7 @@ void Run::placeOutput(const Band& band, const BandOutput& output, double y)
     if (maxItems > 0 && qint64(m_page.items.size() + output.items.size()) > maxItems)
         throw LimitReached(QStringLiteral("%1: more than %2 items on page %3 (rows that take no room pile up on one "
                                           "page?)")
-                               .arg(band.name())
+                               .arg(owner.name())
                                .arg(maxItems)
                                .arg(m_pageCount));
     const float dx = float(m_area.left() + m_xOffset);

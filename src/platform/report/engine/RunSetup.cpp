@@ -225,10 +225,13 @@ void Run::setUpVariables()
 void Run::compileExpressions()
 {
     for (auto& [page, bands] : m_pageBands) {
+        for (View* view : page->childrenOfType<View>())
+            if (auto* memo = qobject_cast<MemoView*>(view))
+                m_render->prepare(*memo, nullptr);
         for (Band* band : page->bands()) {
             for (View* view : band->views())
                 if (auto* memo = qobject_cast<MemoView*>(view))
-                    m_render->prepare(*memo, *band);
+                    m_render->prepare(*memo, band);
             if (auto* data = qobject_cast<DataBand*>(band); data && !data->filter().trimmed().isEmpty())
                 m_expressions->compile(data->filter(), data, QStringLiteral("Filter"), data);
         }

@@ -5,6 +5,7 @@
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 
 namespace rpt::engine {
@@ -141,6 +142,48 @@ ViewStyle::Mark markOf(const QString& word, ViewStyle::Mark fallback)
     return fallback;
 }
 
+// A memo of a dot-matrix page prints in the printer's fixed pitch: a
+// monospace face (Courier New, drawn as Liberation Mono, which has the
+// box-drawing characters such forms are drawn with) whose advance is the
+// pitch its FontStyle names: 10 characters an inch, 12, 15 or condensed
+// (17.1). Bold, italic and underline come from FontStyle as well.
+FontSpec dotMatrixFont(const MemoView& memo)
+{
+    const QString style = memo.attrText("FontStyle").toLower();
+    double perInch = 10;
+    if (style.contains(QLatin1String("fsxcondensed")))
+        perInch = 17.14;
+    else if (style.contains(QLatin1String("fsx15cpi")))
+        perInch = 15;
+    else if (style.contains(QLatin1String("fsx12cpi")))
+        perInch = 12;
+    FontSpec spec;
+    spec.name = QStringLiteral("Courier New");
+    constexpr double advancePerPixelOfSize = 0.6;  // of Liberation Mono
+    spec.height = -int(std::lround(96.0 / perInch / advancePerPixelOfSize));
+    spec.color = memo.fontSpec().color;
+    spec.style = (style.contains(QLatin1String("fsxbold")) ? fsBold : 0) |
+                 (style.contains(QLatin1String("fsxitalic")) ? fsItalic : 0) |
+                 (style.contains(QLatin1String("fsxunderline")) ? fsUnderline : 0);
+    return spec;
+}
+
+// Lines of a dot-matrix memo are six to the inch whatever the pitch, so that
+// box-drawing characters on consecutive lines meet as on the printer.
+double dotMatrixLineSpacing(const FontSpec& spec)
+{
+    QFont font(fontmap::familyFor(spec.name));
+    font.setPixelSize(std::abs(spec.height));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    return 96.0 / 6 - (metrics.ascent() + metrics.descent());
+}
+
+bool isDotMatrix(const View& view)
+{
+    return view.elementName().startsWith("TfrxDMP");
+}
+
 }  // namespace
 
 void StyleCache::fillCheckBox(const CheckBoxView& box, ViewStyle& s)
@@ -186,8 +229,12 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
                           view.attrColor("Fill.EndColor", Color(Color::clBlack)),
                           view.attrEnum("Fill.GradientStyle", GradientStyle::gsHorizontal));
     s.frame = frame(view.frameSpec());
+    if (view.elementName() == "TfrxDMPCommand") {
+        s.visible = false;  // codes sent to a dot-matrix printer: nothing on paper
+        return;
+    }
     if (const auto* memo = qobject_cast<const MemoView*>(&view)) {
-        const FontSpec spec = memo->fontSpec();
+        const FontSpec spec = isDotMatrix(view) ? dotMatrixFont(*memo) : memo->fontSpec();
         s.font = font(spec);
         s.textPen = pen(spec.color);
         s.fontSizePx = std::abs(spec.height);
@@ -206,6 +253,11 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
         s.gapX = memo->gapX();
         s.gapY = memo->gapY();
         s.lineSpacing = memo->lineSpacing();
+        if (isDotMatrix(view)) {
+            // Characters sit on the printer's grid: no gaps around the text.
+            s.gapX = s.gapY = 0;
+            s.lineSpacing = dotMatrixLineSpacing(spec);
+        }
         s.format = memo->displayFormatSpec();
         s.dataField = memo->dataField();
         for (const HighlightSpec& h : memo->highlights()) {

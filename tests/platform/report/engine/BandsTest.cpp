@@ -121,6 +121,98 @@ TEST(EngineBands, APageBoundToADatasetPrintsOncePerRecord)
     }
 }
 
+// Forms drawn without bands, and titles beside the bands: objects on the
+// page itself print on every page of it, beneath the bands, evaluated as
+// the page starts.
+TEST(EngineBands, ObjectsOnAPageOutsideItsBandsPrintOnEveryPage)
+{
+    const QByteArray loose = "<TfrxShapeView Name=\"Rahmen\" Left=\"0\" Top=\"0\" Width=\"718\" Height=\"1000\"/>"
+                             "<TfrxMemoView Name=\"Kopf\" Left=\"500\" Top=\"5\" Width=\"200\" Height=\"18\" "
+                             "Text=\"Seite [Page#] von [Daten.&#34;Kunde&#34;]\"/>";
+    auto data = orders();
+    auto result = run(
+        layout(page(loose + band("TfrxMasterData", "MasterData1", 40, memo("N", 0, 100, "Zeile [Daten.&#34;Nr&#34;]"),
+                                 "DataSetName=\"Daten\" StartNewPage=\"True\""))),
+        {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    ASSERT_EQ(result->pages.pageCount(), 6);
+    const double left = rpt::units::mmToPx(10), top = rpt::units::mmToPx(10);
+    const QStringList customers{"Alpha", "Alpha", "Beta", "Gamma", "Gamma", "Gamma"};
+    for (int i = 0; i < 6; ++i) {
+        const rpt::PreparedPage& p = result->pages.page(i);
+        const QString head = QStringLiteral("Seite %1 von %2").arg(i + 1).arg(customers[i]);
+        const rpt::DisplayItem* item = findText(p, head);
+        ASSERT_NE(item, nullptr) << pageText(p).toStdString();
+        EXPECT_NEAR(item->x, left + 500 + 2, 0.5);  // the memo's gap
+        EXPECT_NEAR(item->y, top + 5, 2.5);
+        // Beneath the bands: the frame and the heading come first.
+        ASSERT_GE(p.items.size(), 3u);
+        EXPECT_EQ(p.items[0].kind, rpt::ItemKind::Rect);
+        EXPECT_NEAR(p.items[0].h, 1000, 0.5);
+        EXPECT_EQ(texts(p), QStringList({head, QStringLiteral("Zeile %1").arg(i + 1)}));
+    }
+
+    // A form of objects alone prints one page.
+    auto fresh = orders();
+    auto form = run(layout(page(loose)), {{"Daten", fresh.get()}});
+    ASSERT_EQ(form->error, QString());
+    ASSERT_EQ(form->pages.pageCount(), 1);
+    EXPECT_EQ(texts(form->pages.page(0)), QStringList({"Seite 1 von Alpha"}));
+}
+
+// Aligned objects are placed once their sizes are known: a memo widened
+// by AutoWidth pushes its baWidth neighbour, which takes what is left
+// between the left and the right ones.
+TEST(EngineBands, AlignedObjectsFollowTheSizesOfTheirNeighbours)
+{
+    const auto aligned = [](const char* name, const char* align, int left, int top, int width, int height,
+                            const QByteArray& text, const QByteArray& extra = {}) {
+        return QByteArray("<TfrxMemoView Name=\"") + name + "\" Align=\"" + align + "\" Left=\"" +
+               QByteArray::number(left) + "\" Top=\"" + QByteArray::number(top) + "\" Width=\"" +
+               QByteArray::number(width) + "\" Height=\"" + QByteArray::number(height) + "\" Frame.Typ=\"15\" " +
+               extra + " Text=\"" + text + "\"/>";
+    };
+    const QByteArray objects = aligned("Name", "baLeft", 200, 0, 40, 18,
+                                       "[Daten.&#34;Kunde&#34;] und Söhne Handelsgesellschaft", "AutoWidth=\"True\"") +
+                               aligned("Nr", "baLeft", 300, 0, 40, 18, "[Daten.&#34;Nr&#34;]") +
+                               aligned("Rest", "baWidth", 10, 0, 50, 18, "Rest") +
+                               aligned("Betrag", "baRight", 0, 0, 100, 18, "[Daten.&#34;Betrag&#34;]") +
+                               aligned("Mitte", "baCenter", 0, 20, 100, 18, "Mitte") +
+                               aligned("Unten", "baBottom", 0, 0, 80, 18, "Unten") +
+                               aligned("Rest2", "baClient", 0, 0, 10, 10, "Raum");
+    auto data = orders();
+    auto result = run(layout(page(band("TfrxMasterData", "MasterData1", 0, objects, "RowCount=\"1\"")
+                                      .replace("Height=\"20\"", "Height=\"80\""))),
+                      {{"Daten", data.get()}});
+    ASSERT_EQ(result->error, QString());
+    const rpt::PreparedPage& p = result->pages.page(0);
+    const double x0 = rpt::units::mmToPx(10), y0 = rpt::units::mmToPx(10);
+    // The frames in the order of the objects: left, top, width, height in the band.
+    std::vector<QRectF> frames;
+    for (const rpt::DisplayItem& item : p.items)
+        if (item.kind == rpt::ItemKind::Rect)
+            frames.push_back(QRectF(item.x - x0, item.y - y0, item.w, item.h));
+    ASSERT_EQ(frames.size(), 7u);
+    const double nameWidth = frames[0].width();
+    EXPECT_GT(nameWidth, 200);  // widened to its text
+    const std::vector<QRectF> expected{
+        {0, 0, nameWidth, 18},                                // Name: at the left edge
+        {nameWidth, 0, 40, 18},                               // Nr: after it
+        {nameWidth + 40, 0, 718 - 100 - nameWidth - 40, 18},  // Rest: what is left
+        {618, 0, 100, 18},                                    // Betrag: at the right edge
+        {309, 20, 100, 18},                                   // Mitte: centred
+        {0, 62, 80, 18},                                      // Unten: on the bottom
+        {nameWidth + 40, 0, 718 - 100 - nameWidth - 40, 62},  // Rest2: the room left over
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(frames[i].left(), expected[i].left(), 0.5) << i;
+        EXPECT_NEAR(frames[i].top(), expected[i].top(), 0.5) << i;
+        EXPECT_NEAR(frames[i].width(), expected[i].width(), 0.5) << i;
+        EXPECT_NEAR(frames[i].height(), expected[i].height(), 0.5) << i;
+    }
+    EXPECT_EQ(findText(p, "Rest")->x, float(x0 + nameWidth + 40 + 2));
+}
+
 TEST(EngineBands, MasterDetailAndSubdetailFollowTheirLinks)
 {
     auto customers = table({"Nr:I", "Name:S"}, {{1, "Alpha"}, {2, "Beta"}, {3, "Ohne"}});

@@ -1,7 +1,9 @@
 // The demo layouts of demo/reports over generated memory tables: the order
 // list (groups with totals, master and detail, column header, highlights,
 // display formats, a sub-report, "Seite X von Y", overlay, two-column
-// customer cards with notes that cross pages) and the script-heavy report.
+// customer cards with notes that cross pages), the script-heavy report, the
+// payment slip (a form without bands, a page per customer) and the
+// dot-matrix list.
 
 #include "EngineTestSupport.h"
 
@@ -12,6 +14,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -200,6 +203,38 @@ TEST(DemoReports, PdfsReadBackWithTheirTextsAndPageCounts)
         }
     }
     DoneZAMFunctions();
+}
+
+// A form drawn on the page without bands, the page run once per customer;
+// a dot-matrix page whose frames of box-drawing characters reach the PDF.
+TEST(DemoReports, PaymentSlipAndDotMatrixListReadBack)
+{
+    DemoData data;
+    QTemporaryDir dir;
+    auto slips = run(demoLayout("Zahlschein.fr3"), data.sets());
+    ASSERT_EQ(slips->error, QString());
+    EXPECT_EQ(slips->warnings, QStringList());
+    ASSERT_EQ(slips->pages.pageCount(), 8);
+    const QString slipPdf = dir.filePath("Zahlschein.pdf");
+    rpt::exportPdfFile(slips->pages, slipPdf);
+    const QStringList slipPages = readPdf(slipPdf).first.split(u'\f');
+    ASSERT_GE(slipPages.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(slipPages[i].contains(QStringLiteral("KUNDE %1 GMBH").arg(i + 1))) << slipPages[i].toStdString();
+        EXPECT_TRUE(slipPages[i].contains(QStringLiteral("%1 VON 8").arg(i + 1)));
+        EXPECT_TRUE(slipPages[i].contains("SEPA-Überweisung / Zahlschein"));
+    }
+
+    auto list = run(demoLayout("Nadeldrucker.fr3"), data.sets());
+    ASSERT_EQ(list->error, QString());
+    EXPECT_EQ(list->warnings, QStringList());
+    const QString listPdf = dir.filePath("Nadeldrucker.pdf");
+    rpt::exportPdfFile(list->pages, listPdf);
+    const QString text = readPdf(listPdf).first;
+    EXPECT_TRUE(text.contains("╔══════")) << text.toStdString();
+    EXPECT_TRUE(text.contains("║ FORMWERK DEMO GMBH"));
+    EXPECT_TRUE(text.contains(QRegularExpression("1001 +16\\.03\\.2023 Kunde 1 GmbH +1\\.487,50")));
+    EXPECT_FALSE(text.contains("#27#64"));  // the printer command
 }
 
 }  // namespace

@@ -132,6 +132,43 @@ TEST(EngineValues, NarrowFontsStayNarrow)
     EXPECT_LT(widths[1] / widths[0], 0.88f);
 }
 
+// A dot-matrix page: memos on the page print in a monospace face at the
+// pitch their FontStyle names, on their positions without gaps, six lines to
+// the inch so that box-drawing characters meet; printer commands print nothing.
+TEST(EngineValues, DotMatrixMemosPrintOnTheCharacterGrid)
+{
+    const QByteArray dmp =
+        "<TfrxDMPPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"0\" RightMargin=\"0\" "
+        "TopMargin=\"0\" BottomMargin=\"0\">"
+        "<TfrxDMPCommand Name=\"Reset\" Left=\"0\" Top=\"0\" Width=\"96\" Height=\"16\" Command=\"#27#64\" "
+        "Text=\"#27#64\"/>"
+        "<TfrxDMPMemoView Name=\"Kasten\" Left=\"96\" Top=\"32\" Width=\"96\" Height=\"48\" "
+        "Text=\"┌──┐&#13;&#10;│ab│&#13;&#10;└──┘\"/>"
+        "<TfrxDMPMemoView Name=\"Eng\" Left=\"96\" Top=\"96\" Width=\"200\" Height=\"16\" "
+        "FontStyle=\"fsxBold, fsx15cpi\" Text=\"Summe [1+1]\"/>"
+        "</TfrxDMPPage>";
+    auto result = run(layout(dmp, "begin&#13;&#10;end.", "DotMatrixReport=\"True\""), {});
+    ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+    ASSERT_EQ(result->pages.pageCount(), 1);
+    const rpt::PreparedPage& p = result->pages.page(0);
+    EXPECT_EQ(texts(p), QStringList({"┌──┐", "│ab│", "└──┘", "Summe 2"}));
+    const rpt::ResourceTable& resources = result->pages.resources();
+    const rpt::DisplayItem* top = findText(p, "┌──┐");
+    const rpt::DisplayItem* middle = findText(p, "│ab│");
+    ASSERT_TRUE(top && middle);
+    EXPECT_EQ(resources.fontAt(top->font).family, QString("Liberation Mono"));
+    EXPECT_DOUBLE_EQ(resources.fontAt(top->font).pointSize, 12);  // 10 characters an inch
+    EXPECT_NEAR(top->x, 96, 0.01);
+    EXPECT_NEAR(top->y, 32, 0.01);
+    EXPECT_NEAR(middle->y - top->y, 16, 0.01);
+    EXPECT_NEAR(top->w, 4 * 9.6, 0.2);
+    const rpt::DisplayItem* narrow = findText(p, "Summe 2");
+    ASSERT_TRUE(narrow);
+    const rpt::FontKey& font = resources.fontAt(narrow->font);
+    EXPECT_TRUE(font.bold);
+    EXPECT_NEAR(narrow->w / 7, 96.0 / 15, 0.2);
+}
+
 // Objects not drawn yet (barcodes, and classes nobody knows, such as
 // charts) are named once with their class, however many rows print them;
 // shapes, gradients, check boxes and memos draw without a word.
