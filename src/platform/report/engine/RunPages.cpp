@@ -604,7 +604,11 @@ bool Run::printBand(Band& band, bool isDataRow)
                              .arg(band.name())
                              .arg(kMaxBandNesting));
     m_printing.push_back(&band);
-    const auto printed = qScopeGuard([this] { m_printing.pop_back(); });
+    m_running.push_back(&band);
+    const auto printed = qScopeGuard([this] {
+        m_printing.pop_back();
+        m_running.pop_back();
+    });
     const BandStyle& style = m_styles.band(band);
     // A header reprinted on a new page is at the top of one already.
     if (style.startNewPage && !m_inPageFrame && !m_transition && m_curY > m_columnTop + 0.5)
