@@ -5,8 +5,6 @@
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
 #include "platform/report/io/ReportLists.h"
-#include "platform/report/model/ClassRegistry.h"
-#include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
 #include "platform/system/DateTime.h"

@@ -12,15 +12,6 @@ namespace {
 
 using namespace enginetest;
 
-QByteArray escaped(QByteArray script)
-{
-    return script.replace("&", "&amp;")
-        .replace("\"", "&#34;")
-        .replace("<", "&#60;")
-        .replace(">", "&#62;")
-        .replace("\n", "&#13;&#10;");
-}
-
 QByteArray memo(const char* name, int left, const QByteArray& attributes)
 {
     return QByteArray("<TfrxMemoView Name=\"") + name + "\" Left=\"" + QByteArray::number(left) +

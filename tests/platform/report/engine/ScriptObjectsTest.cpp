@@ -15,15 +15,6 @@ namespace {
 
 using namespace enginetest;
 
-QByteArray escaped(QByteArray script)
-{
-    return script.replace("&", "&amp;")
-        .replace("\"", "&#34;")
-        .replace("<", "&#60;")
-        .replace(">", "&#62;")
-        .replace("\n", "&#13;&#10;");
-}
-
 // Margins of 10 mm: the page's printable area starts here, in pixels.
 constexpr double kMargin = 10 * 96 / 25.4;
 

@@ -12,15 +12,6 @@ namespace {
 
 using namespace enginetest;
 
-QByteArray escaped(QByteArray script)
-{
-    return script.replace("&", "&amp;")
-        .replace("\"", "&#34;")
-        .replace("<", "&#60;")
-        .replace(">", "&#62;")
-        .replace("\n", "&#13;&#10;");
-}
-
 const QByteArray kPage = R"(
 <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
   <TfrxMasterData Name="MasterData1" Top="40" Height="20" Width="718" DataSetName="Daten" OnBeforePrint="MasterData1OnBeforePrint">
