@@ -164,6 +164,11 @@ TEST(HostileLayouts, GrowthEndsAtTheRunsLimitsWithOneLine)
          report(rows(1), deepCopies),
          "script values: the run's memory limit of 200 MiB is reached \\(\\d+ MiB in use\\)",
          {"--max-memory", "200"}},
+        {"a script making objects without end",
+         report(rows(1), "begin\n  while True do\n    TfrxShapeView.Create(Zeilen).SetBounds(0, 0, 10, 10);\nend."),
+         "(objects made by the script|script values): the run's memory limit of 200 MiB is reached \\(\\d+ MiB in "
+         "use\\)",
+         {"--max-memory", "200"}},
         {"paper without width", report(rows(3), "begin\nend.", {}, "PaperWidth=\"0\" PaperHeight=\"297\""),
          "Page1: the page leaves no room for bands \\(0\\.0 x 297\\.0 mm of paper; margins, title, page header and "
          "footers take all of its width\\)"},

@@ -61,6 +61,28 @@ TEST(FormwerkExportPdf, RunsAReportOverATableWithVariables)
     EXPECT_TRUE(info.contains(QLatin1String("Pages: 1"))) << info.toStdString();
 }
 
+// A script that counts with aggregates in events and makes objects in the
+// data band when the report starts: the made memo prints on every row, the
+// script's group totals match the memo slots', and the note of a group
+// whose total is 0 is hidden.
+TEST(FormwerkExportPdf, RunsAScriptThatCountsAndMakesObjects)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("werte.pdf"));
+    const ExportRun run =
+        runExport({exportFixture("skriptobjekte.fr3"), out, "--table", "Werte=" + exportFixture("werte.csv")});
+    ASSERT_EQ(run.status, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errLines.isEmpty()) << run.errLines.join(u'\n').toStdString();
+    QStringList lines = pdfText(out).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    EXPECT_EQ(lines,
+              QStringList({"Gruppe A", "eins 5 gemacht: eins", "zwei -5 gemacht: zwei", "Skript 0 Slot 0", "Gruppe B",
+                           "drei 2,5 gemacht: drei", "vier 1 gemacht: vier", "Skript 3,5 Slot 3,5 Summe nicht 0"}))
+        << lines.join(u'\n').toStdString();
+}
+
 struct FailureCase {
     const char* name;
     QStringList arguments;  // OUT and DIR stand for the output file and the temporary folder

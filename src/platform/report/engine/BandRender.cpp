@@ -241,12 +241,19 @@ void BandRender::gather(Component& owner, Band* band, bool measuring)
 {
     m_placed.clear();
     size_t done = 0;
-    for (QObject* child : owner.children()) {
+    // The objects' events may make objects in the band or free them
+    // (ScriptObjects.h): the band prints what it held when its objects'
+    // events began (a copy of Qt's shared list costs nothing until the band
+    // changes), but no object freed meanwhile.
+    const QObjectList children = owner.children();
+    for (QObject* child : children) {
         auto* view = qobject_cast<View*>(child);
         if (!view)
             continue;
         checkEvery(done++);
         m_context.fire(*view, "OnBeforePrint");
+        if (view->parent() != &owner)
+            continue;
         const ViewStyle& style = m_context.styles->view(*view);
         if (!style.visible)
             continue;

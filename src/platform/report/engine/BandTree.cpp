@@ -190,7 +190,6 @@ PageBands analysePage(ReportPage& page)
     PageAnalysis analysis(result);
     for (Band* band : bands)
         analysis.add(band);
-    result.hasObjects = !page.childrenOfType<View>().isEmpty();
     return result;
 }
 

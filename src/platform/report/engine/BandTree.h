@@ -53,7 +53,6 @@ struct PageBands {
     Band* overlay = nullptr;
     std::vector<std::unique_ptr<DataNode>> masters;
     std::vector<Band*> skipped;  // vertical bands and bands of unknown kinds
-    bool hasObjects = false;     // objects placed on the page outside its bands
 
     // The data node of a data band; nullptr when the band is none of this page's.
     DataNode* nodeOf(const Band* band) const;

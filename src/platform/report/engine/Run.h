@@ -13,6 +13,8 @@
 #include "platform/report/engine/Expressions.h"
 #include "platform/report/engine/MemoryBudget.h"
 #include "platform/report/engine/RunOptions.h"
+#include "platform/report/engine/ScriptAggregates.h"
+#include "platform/report/engine/ScriptObjects.h"
 #include "platform/report/engine/ScriptRuntime.h"
 #include "platform/report/engine/TextLayout.h"
 #include "platform/report/engine/ValueText.h"
@@ -73,8 +75,12 @@ private:
     bool usesTotalPages() const;
     void checkChildChains() const;
     const Band* bandByName(const QString& name) const;
+    // The data band an aggregate without a band argument counts for band; nullptr when none.
+    const Band* defaultDataBand(const Band* band) const;
     const Dataset* datasetOf(const Component& object) const;
     void fire(Component& object, const char* event);
+    // The band the running script code is for (ScriptAggregates.h); nullptr when none.
+    const Band* runningBand() const;
 
     // ---- a pass over every report page
     void runPass(bool finalPass);
@@ -128,6 +134,11 @@ private:
     Aggregates m_aggregates;
     ScriptRuntime m_script;
     std::unique_ptr<ExpressionCompiler> m_expressions;
+    std::unique_ptr<ScriptAggregates> m_scriptAggregates;
+    ScriptObjects m_scriptObjects;
+    // Objects whose code runs, innermost last: the senders of events being
+    // called and the bands being printed.
+    std::vector<const Component*> m_running;
     std::unique_ptr<BandRender> m_render;
     std::unique_ptr<EngineObject> m_engineObject;
     std::unique_ptr<ReportVariablesObject> m_variablesObject;

@@ -355,7 +355,8 @@ void Run::startPage()
 // their place, beneath the bands, evaluated as the page starts.
 void Run::printPageObjects()
 {
-    if (!m_bands->hasObjects)
+    // Asked at every page: a script may have made objects on the page.
+    if (m_reportPage->childrenOfType<View>().isEmpty())
         return;
     m_render->renderPageObjects(*m_reportPage, m_area.size(), m_pageObjects);
     const auto before = std::ptrdiff_t(m_page.items.size());
@@ -618,7 +619,11 @@ bool Run::printBand(Band& band, bool isDataRow)
                              .arg(band.name())
                              .arg(kMaxBandNesting));
     m_printing.push_back(&band);
-    const auto printed = qScopeGuard([this] { m_printing.pop_back(); });
+    m_running.push_back(&band);
+    const auto printed = qScopeGuard([this] {
+        m_printing.pop_back();
+        m_running.pop_back();
+    });
     const BandStyle& style = m_styles.band(band);
     // A header reprinted on a new page is at the top of one already.
     if (style.startNewPage && !m_inPageFrame && !m_transition && m_curY > m_columnTop + 0.5)
