@@ -83,6 +83,48 @@ TEST(FormwerkExportPdf, RunsAScriptThatCountsAndMakesObjects)
         << lines.join(u'\n').toStdString();
 }
 
+// A table object per row with a header and a sum in tables of their own;
+// vertical bands crossing rows, their columns going on to a second page.
+TEST(FormwerkExportPdf, PrintsTablesAndVerticalBands)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* layout;
+        QStringList tables;
+        int pages;
+        std::vector<const char*> patterns;
+    } cases[] = {
+        {"tabelle.fr3",
+         {"Kunden=" + exportFixture("kunden.csv")},
+         1,
+         {"Nr +Name +Ort +Umsatz\n1 +Anna Bäcker +Köln +1\\.234,50\n2 +Meier, Hans +Berlin +99,00\n",
+          "Summe über 3 Kunden +1\\.321,25"}},
+        {"kreuz.fr3",
+         {"Zeilen=" + exportFixture("zeilen.csv"), "Spalten=" + exportFixture("spalten.csv")},
+         2,
+         {"Zeile +Faktor +Januar +Februar +März +April +Mai +Juni\nAlpha +1 +10 +20 +30 +40 +50 +60\n",
+          "Gamma +3 +30 +60 +90 +120 +150 +180\n",
+          "Zeile +Juli +August +September +Oktober +November +Dezember +Summe\nAlpha +70 +80 +90 +100 +110 +120 "
+          "+780\n",
+          "Gamma +210 +240 +270 +300 +330 +360 +2340"}},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QLatin1String(c.layout) + ".pdf");
+        QStringList arguments{exportFixture(c.layout), out};
+        for (const QString& table : c.tables)
+            arguments << "--table" << table;
+        const ExportRun run = runExport(arguments);
+        ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
+        const QString text = pdfText(out);
+        for (const char* pattern : c.patterns)
+            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
+                << c.layout << ": " << pattern << " in\n"
+                << text.toStdString();
+        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages))) << c.layout;
+    }
+}
+
 struct FailureCase {
     const char* name;
     QStringList arguments;  // OUT and DIR stand for the output file and the temporary folder
