@@ -40,6 +40,23 @@ QString pdfInfo(const QString& pdf)
     return QString::fromUtf8(tool.readAllStandardOutput()).simplified();
 }
 
+// Runs the program, which must write a PDF of that many pages to out
+// without a word, whose text matches every pattern.
+void expectPdf(const QStringList& arguments, const QString& out, int pages, const std::vector<const char*>& patterns,
+               const char* layout)
+{
+    const ExportRun run = runExport(arguments);
+    ASSERT_EQ(run.status, 0) << layout << ": " << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errLines.isEmpty()) << layout << ": " << run.errLines.join(u'\n').toStdString();
+    const QString text = pdfText(out);
+    for (const char* pattern : patterns)
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
+            << layout << ": " << pattern << " in\n"
+            << text.toStdString();
+    EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(pages)))
+        << layout << ": " << pdfInfo(out).toStdString();
+}
+
 TEST(FormwerkExportPdf, RunsAReportOverATableWithVariables)
 {
     QTemporaryDir dir;
@@ -113,15 +130,7 @@ TEST(FormwerkExportPdf, PrintsTablesAndVerticalBands)
         QStringList arguments{exportFixture(c.layout), out};
         for (const QString& table : c.tables)
             arguments << "--table" << table;
-        const ExportRun run = runExport(arguments);
-        ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        const QString text = pdfText(out);
-        for (const char* pattern : c.patterns)
-            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
-                << c.layout << ": " << pattern << " in\n"
-                << text.toStdString();
-        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages))) << c.layout;
+        expectPdf(arguments, out, c.pages, c.patterns, c.layout);
     }
 }
 
@@ -173,16 +182,8 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
     };
     for (const auto& c : cases) {
         const QString out = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(c.layout) + ".pdf";
-        const ExportRun run = runExport(QStringList{demo + QLatin1String(c.layout), out} + tables + c.links);
-        ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        const QString text = pdfText(out);
-        for (const char* pattern : c.patterns)
-            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
-                << c.layout << ": " << pattern << " in\n"
-                << text.toStdString();
-        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages)))
-            << c.layout << ": " << pdfInfo(out).toStdString();
+        expectPdf(QStringList{demo + QLatin1String(c.layout), out} + tables + c.links, out, c.pages, c.patterns,
+                  c.layout);
     }
 }
 

@@ -72,9 +72,10 @@ void BandRender::gatherTable(TableObject& table, Band* band, bool bandStretched,
     const bool evaluate = !measuring || autoColumns || autoRows;
 
     // Cells stand at the column of their place in the row; the cells a span
-    // covers are left out.
+    // covers are left out: those to its right in its row, and below it down
+    // to the row before coveredUntil of their column.
     const int columnCount = int(columns.size());
-    std::vector<char> covered(size_t(columnCount) * size_t(rows.size()), 0);
+    std::vector<int> coveredUntil(size_t(columnCount), 0);
     size_t done = 0;
     for (int r = 0; r < rows.size(); ++r) {
         const QList<TableCell*> cells = rows[r]->childrenOfType<TableCell>();
@@ -86,14 +87,16 @@ void BandRender::gatherTable(TableObject& table, Band* band, bool bandStretched,
                                  .arg(columnCount));
         for (int c = 0; c < std::min<int>(columnCount, int(cells.size())); ++c) {
             checkEvery(done++);
-            if (covered[size_t(r) * size_t(columnCount) + size_t(c)])
+            if (coveredUntil[size_t(c)] > r)
                 continue;
             TableCell& cell = *cells[c];
             TableGrid::Spot spot{r, c, std::min<int>(cell.rowSpan(), int(rows.size()) - r),
                                  std::min(cell.colSpan(), columnCount - c)};
-            for (int rr = r; rr < r + spot.rows; ++rr)
-                for (int cc = c; cc < c + spot.columns; ++cc)
-                    covered[size_t(rr) * size_t(columnCount) + size_t(cc)] = 1;
+            for (int cc = c; cc < c + spot.columns; ++cc) {
+                checkEvery(done++);
+                coveredUntil[size_t(cc)] = r + spot.rows;
+            }
+            c += spot.columns - 1;
             if (!cell.childrenOfType<View>().isEmpty())
                 warnTable(table, QStringLiteral("objects inside its cell %1 are not printed").arg(cell.name()));
             m_context.fire(cell, "OnBeforePrint");
