@@ -126,6 +126,33 @@ TEST(EngineVerticalBands, ColumnsBeyondThePageWidthContinueOnFurtherPages)
     EXPECT_NEAR(findText(result->pages.page(3), QStringLiteral("Jun"))->x, kMargin + 100 + 2, 0.1);
 }
 
+// Vertical groups: a group header's column where a group begins, a group
+// footer's with its total where it ends.
+TEST(EngineVerticalBands, GroupsRunAcrossThePage)
+{
+    auto zeilen = rows();
+    auto spalten = table({"Quartal:S", "Monat:S", "Wert:I"},
+                         {{"Q1", "Jan", 10}, {"Q1", "Feb", 20}, {"Q2", "Mär", 30}, {"Q2", "Apr", 40}});
+    const QByteArray bands =
+        across("TfrxHeader", "Kopf", 20, memo("Ecke", 0, 0, 100, "Zeile")) +
+        across("TfrxMasterData", "HDaten", 60, memo("Name", 0, 0, 100, "[Zeilen.&#34;Name&#34;]"),
+               "DataSetName=\"Zeilen\"") +
+        down("TfrxGroupHeader", "VGruppe", 100, 40, memo("Quartal", 0, 20, 40, "[Spalten.&#34;Quartal&#34;]"),
+             "Condition=\"Spalten.&#34;Quartal&#34;\"") +
+        down("TfrxMasterData", "VDaten", 160, 80, memo("Zelle", 0, 60, 80, "[Spalten.&#34;Monat&#34;]"),
+             "DataSetName=\"Spalten\"") +
+        down("TfrxGroupFooter", "VGruppenfuss", 240, 40,
+             memo("Summe", 0, 60, 40, "[SUM(&#60;Spalten.&#34;Wert&#34;&#62; * &#60;Zeilen.&#34;Faktor&#34;&#62;)]"));
+    auto result = run(layout(page(bands)), {{"Zeilen", zeilen.get()}, {"Spalten", spalten.get()}});
+    ASSERT_EQ(result->error, QString());
+    EXPECT_EQ(result->warnings, QStringList());
+    EXPECT_EQ(pageLines(result->pages.page(0)),
+              QStringList({"Zeile | Q1 | Q2", "Alpha | Jan | Feb | 30 | Mär | Apr | 70",
+                           "Beta | Jan | Feb | 60 | Mär | Apr | 140", "Gamma | Jan | Feb | 90 | Mär | Apr | 210"}));
+    // Q2's header stands after the first group's footer.
+    EXPECT_NEAR(findText(result->pages.page(0), QStringLiteral("Q2"))->x, kMargin + 2 + 100 + 40 + 2 * 80 + 40, 0.1);
+}
+
 // Objects of a vertical band that no horizontal band crosses are named;
 // a vertical band of a kind that cannot run across the page is named and
 // never laid out as a horizontal one.
