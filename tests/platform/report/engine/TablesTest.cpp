@@ -151,6 +151,19 @@ TEST(EngineTables, RowsKeepTheirHeightInABandThatMayNotStretchAndColumnsSizeThem
     EXPECT_NEAR(spanning[1].y - spanning[0].y, 40, 0.1);
 }
 
+// A table on the page outside its bands prints where it stands.
+TEST(EngineTables, ATableOutsideTheBandsPrintsAtItsPlace)
+{
+    const QByteArray grid = "<TfrxTableColumn Name=\"S1\" Width=\"50\"/><TfrxTableColumn Name=\"S2\" Width=\"50\"/>"
+                            "<TfrxTableRow Name=\"Z1\" Height=\"20\">" +
+                            cell("C1", "links") + cell("C2", "Seite [Page#]") + "</TfrxTableRow>";
+    auto result = run(layout(page(tableObject(grid))), {});
+    ASSERT_EQ(result->error, QString());
+    const rpt::PreparedPage& first = result->pages.page(0);
+    EXPECT_EQ(pageLines(first), QStringList({"links | Seite 1"}));
+    EXPECT_NEAR(findText(first, QStringLiteral("Seite 1"))->x, kMargin + 10 + 50 + 2, 0.1);
+}
+
 TEST(EngineTables, WhatATableCannotPrintIsNamedOnce)
 {
     const struct {
