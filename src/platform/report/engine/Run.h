@@ -24,6 +24,7 @@
 #include "platform/report/pages/PreparedReport.h"
 
 #include <QSet>
+#include <deque>
 #include <map>
 
 namespace rpt {
@@ -233,7 +234,7 @@ private:
     // and in all, and which vertical band has objects in which horizontal one.
     const PageBands* m_verticalBands = nullptr;
     bool m_columnsKnown = false;
-    std::vector<VerticalColumn> m_verticalColumns;
+    std::deque<VerticalColumn> m_verticalColumns;  // grows in steps, not by doubling
     std::vector<ds::DataSet*> m_columnSets;
     double m_columnsLeft = 0;
     double m_nextColumnX = 0;
