@@ -6,6 +6,7 @@
 #include "platform/report/expr/MemoText.h"
 #include "platform/report/model/Pages.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 #include "platform/script/Errors.h"
 
 #include <algorithm>
@@ -193,19 +194,37 @@ private:
 
 void BandRender::render(Band& band, double width, bool measuring, BandOutput& out)
 {
+    renderBand(band, nullptr, width, measuring, out);
+}
+
+void BandRender::renderPart(Band& band, const Part& part, bool measuring, BandOutput& out)
+{
+    renderBand(band, &part, band.width(), measuring, out);
+}
+
+void BandRender::renderBand(Band& band, const Part* part, double width, bool measuring, BandOutput& out)
+{
     const NestedScope scope(*this);
     out.clear();
     m_context.fire(band, "OnBeforePrint");
-    const BandStyle& bandStyle = m_context.styles->band(band);
+    BandStyle partStyle;
+    const BandStyle* style = &m_context.styles->band(band);
+    if (part) {
+        partStyle = *style;
+        partStyle.height = part->height;
+        partStyle.stretched = part->stretched;
+        style = &partStyle;
+    }
+    const BandStyle& bandStyle = *style;
     out.width = width;
     if (!bandStyle.visible) {
         out.visible = false;
         return;
     }
-    gather(band, &band, measuring);
+    gather(band, &band, measuring, bandStyle.stretched, part);
     stretch(bandStyle);
     shiftBelowStretched();
-    out.height = finalHeight(bandStyle);
+    out.height = finalHeight(bandStyle, part ? part->top : 0);
     alignObjects(QSizeF(width, out.height));
     m_context.fire(band, "OnAfterCalcHeight");
     makeItems(bandStyle, width, measuring, out);
@@ -223,7 +242,7 @@ void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& ou
     out.clear();
     out.width = area.width();
     out.height = area.height();
-    gather(page, nullptr, false);
+    gather(page, nullptr, false, false, nullptr);
     for (const Placed& p : m_placed)
         if (p.style->kind == ViewStyle::Kind::Subreport && m_context.warn && m_warnedNotDrawn.insert(p.view).second)
             m_context.warn(
@@ -235,9 +254,10 @@ void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& ou
     makeItems(unstretched, area.width(), false, out);
 }
 
-// The visible objects of a band (or of a page outside its bands) with their
+// The visible objects of a band (or of a page outside its bands; of a part
+// of a band: those whose top lies within it, moved up by its top) with their
 // events fired and their texts evaluated.
-void BandRender::gather(Component& owner, Band* band, bool measuring)
+void BandRender::gather(Component& owner, Band* band, bool measuring, bool stretched, const Part* part)
 {
     m_placed.clear();
     size_t done = 0;
@@ -251,17 +271,23 @@ void BandRender::gather(Component& owner, Band* band, bool measuring)
         if (!view)
             continue;
         checkEvery(done++);
+        if (part && !part->holds(view->top()))
+            continue;
         m_context.fire(*view, "OnBeforePrint");
         if (view->parent() != &owner)
             continue;
         const ViewStyle& style = m_context.styles->view(*view);
         if (!style.visible)
             continue;
-        Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true};
+        Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true, {}};
+        if (part)
+            p.box.translate(0, -part->top);
         if (style.kind == ViewStyle::Kind::Memo) {
             evaluateMemo(static_cast<MemoView&>(*view), band, measuring, p);
             if (!p.visible)
                 continue;
+        } else if (style.kind == ViewStyle::Kind::Table) {
+            gatherTable(static_cast<TableObject&>(*view), band, stretched, measuring, p);
         }
         m_placed.push_back(std::move(p));
     }
@@ -325,7 +351,7 @@ void BandRender::shiftBelowStretched()
 
 // A stretched band grows by what its lowest object grew; memos of
 // smMaxHeight then reach down to its bottom.
-double BandRender::finalHeight(const BandStyle& bandStyle)
+double BandRender::finalHeight(const BandStyle& bandStyle, double partTop)
 {
     double height = bandStyle.height;
     if (!bandStyle.stretched || m_placed.empty())
@@ -333,7 +359,7 @@ double BandRender::finalHeight(const BandStyle& bandStyle)
     double designBottom = 0;
     double bottom = 0;
     for (const Placed& p : m_placed) {
-        designBottom = std::max(designBottom, p.style->bounds.bottom());
+        designBottom = std::max(designBottom, p.style->bounds.bottom() - partTop);
         bottom = std::max(bottom, p.box.bottom());
     }
     height = std::max(0.0, bandStyle.height + bottom - designBottom);
@@ -355,8 +381,11 @@ void BandRender::alignObjects(QSizeF band)
 
 void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measuring, BandOutput& out)
 {
-    for (const Placed& p : m_placed)
+    for (const Placed& p : m_placed) {
         out.printed.push_back(p.view);
+        if (p.table)
+            addPrintedCells(p, out);
+    }
     for (const Placed& p : m_placed)
         if (p.style->kind == ViewStyle::Kind::Subreport)
             out.subreports.push_back({static_cast<const SubreportView*>(p.view), p.box.top()});
@@ -367,6 +396,8 @@ void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measur
             checkEvery(done++);
             if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch != StretchMode::smDontStretch)
                 emitMemo(p, out);
+            else if (p.style->kind == ViewStyle::Kind::Table)
+                emitTable(p, out);
         }
         return;
     }
@@ -518,6 +549,9 @@ void BandRender::emitView(const Placed& p, BandOutput& out)
         break;
     case ViewStyle::Kind::Subreport:
         emitFrame(p.box, p.frame, p.fill, out);
+        break;
+    case ViewStyle::Kind::Table:
+        emitTable(p, out);
         break;
     }
 }

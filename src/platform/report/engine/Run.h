@@ -19,10 +19,12 @@
 #include "platform/report/engine/TextLayout.h"
 #include "platform/report/engine/ValueText.h"
 #include "platform/report/engine/Values.h"
+#include "platform/report/engine/VerticalBands.h"
 #include "platform/report/engine/ViewStyle.h"
 #include "platform/report/pages/PreparedReport.h"
 
 #include <QSet>
+#include <deque>
 #include <map>
 
 namespace rpt {
@@ -108,14 +110,34 @@ private:
     PageBands& bandsOf(ReportPage& page);
 
     // ---- data (RunData.cpp)
+    // The dataset of a data band, opened; nullptr when it has none (one it
+    // names that is not available is named in a warning, unless the band
+    // prints RowCount rows instead).
+    ds::DataSet* openDataOf(DataBand& band);
     void walkData(DataNode& node);
     void printDataRow(DataNode& node);
+    // The outermost group whose condition changed (it closes the inner ones
+    // and opens anew); the number of groups when none did.
+    size_t changedGroup(DataNode& node);
     void openGroups(DataNode& node, size_t from);
     void closeGroups(DataNode& node, size_t downTo);
     void rowDone();
 
     // ---- sub-reports (RunSubreports.cpp)
     void runSubreport(const SubreportView& view, double bandTop);
+
+    // ---- vertical bands (RunVertical.cpp, VerticalBands.h)
+    // A report page once, or again for each set of vertical columns that
+    // fits beside each other.
+    void runReportPageAcross(ReportPage& page, bool first);
+    void layOutColumns();
+    void collectColumns(DataNode& node, std::vector<std::pair<ds::DataSet*, ds::Bookmark>>& records);
+    void addColumn(Band& band, const Band* dataBand, const std::vector<std::pair<ds::DataSet*, ds::Bookmark>>& records,
+                   int depth = 0);
+    void warnUncrossedObjects(const PageBands& bands);
+    // The columns' objects within a horizontal band, added to its output.
+    void crossVerticalBands(const Band& band, BandOutput& output);
+    bool crosses(const Band& vertical, const Band& horizontal);
 
     Report& m_report;
     DatasetRegistry& m_datasets;
@@ -206,6 +228,19 @@ private:
     std::vector<KeepScope> m_keeps;
     void beginKeep();
     void endKeep();
+
+    // The vertical bands of the report page being printed: their columns
+    // (found when its first band prints), the sets of them printed so far
+    // and in all, and which vertical band has objects in which horizontal one.
+    const PageBands* m_verticalBands = nullptr;
+    bool m_columnsKnown = false;
+    std::deque<VerticalColumn> m_verticalColumns;  // grows in steps, not by doubling
+    std::vector<ds::DataSet*> m_columnSets;
+    double m_columnsLeft = 0;
+    double m_nextColumnX = 0;
+    int m_slice = 0;
+    int m_slices = 1;
+    std::map<std::pair<const Band*, const Band*>, bool> m_crossings;
 };
 
 // Report.Variables for scripts: Report.Variables['Name'] reads a variable (a

@@ -110,7 +110,7 @@ void Run::runReportPageOverData(ReportPage& page, bool& first)
             warn(QStringLiteral("%1: the dataset \"%2\" is not available; the page prints once")
                      .arg(page.name(), page.attrText("DataSetName").isEmpty() ? page.attrText("DataSet")
                                                                               : page.attrText("DataSetName")));
-        runReportPage(page, first);
+        runReportPageAcross(page, first);
         first = false;
         return;
     }
@@ -118,7 +118,7 @@ void Run::runReportPageOverData(ReportPage& page, bool& first)
         set->Open();
     for (set->First(); !set->Eof(); set->Next()) {
         const ds::Bookmark record = set->GetBookmark();
-        runReportPage(page, first);
+        runReportPageAcross(page, first);
         first = false;
         if (m_stopRequested)
             return;
@@ -641,6 +641,8 @@ bool Run::printBand(Band& band, bool isDataRow)
     ++m_renderDepth;
     try {
         m_render->render(band, m_bandWidth, m_measuring, output);
+        if (m_verticalBands && output.visible)
+            crossVerticalBands(band, output);
     } catch (...) {
         --m_renderDepth;
         throw;

@@ -7,6 +7,7 @@
 #include "platform/report/io/ReportLists.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 #include "platform/system/DateTime.h"
 
 #include <QDateTime>
@@ -218,14 +219,21 @@ void Run::setUpVariables()
 
 void Run::compileExpressions()
 {
+    // Memos and table cells; band: where they print, nullptr outside bands.
+    const auto prepare = [this](View* view, Band* band) {
+        if (auto* memo = qobject_cast<MemoView*>(view))
+            m_render->prepare(*memo, band);
+        if (auto* table = qobject_cast<TableObject*>(view))
+            for (TableRow* row : table->rows())
+                for (TableCell* cell : row->childrenOfType<TableCell>())
+                    m_render->prepare(*cell, band);
+    };
     for (auto& [page, bands] : m_pageBands) {
         for (View* view : page->childrenOfType<View>())
-            if (auto* memo = qobject_cast<MemoView*>(view))
-                m_render->prepare(*memo, nullptr);
+            prepare(view, nullptr);
         for (Band* band : page->bands()) {
             for (View* view : band->views())
-                if (auto* memo = qobject_cast<MemoView*>(view))
-                    m_render->prepare(*memo, band);
+                prepare(view, band);
             if (auto* data = qobject_cast<DataBand*>(band); data && !data->filter().trimmed().isEmpty())
                 m_expressions->compile(data->filter(), data, QStringLiteral("Filter"), data);
         }
@@ -236,8 +244,9 @@ void Run::compileExpressions()
             for (auto& detail : node.details)
                 groups(*detail);
         };
-        for (auto& master : bands.masters)
-            groups(*master);
+        for (auto* tree : {&bands.masters, &bands.verticalMasters})
+            for (auto& master : *tree)
+                groups(*master);
     }
 }
 

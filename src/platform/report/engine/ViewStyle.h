@@ -44,7 +44,17 @@ struct HighlightStyle {
 
 struct ViewStyle {
     quint64 stamp = 0;
-    enum class Kind : quint8 { Memo, Line, Shape, Picture, Gradient, Subreport, CheckBox, Other } kind = Kind::Other;
+    enum class Kind : quint8 {
+        Memo,
+        Line,
+        Shape,
+        Picture,
+        Gradient,
+        Subreport,
+        CheckBox,
+        Table,
+        Other
+    } kind = Kind::Other;
     QRectF bounds;  // in the band, pixels
     bool visible = true;
     bool printable = true;
