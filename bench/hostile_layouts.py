@@ -125,6 +125,10 @@ def cases(tmp):
                      "".join(memo(f"M{i}", "x", f' Left="{(i % 7) * 100}" Top="{20 + i // 7 * 0.01:.2f}" '
                                                  'Width="90" Height="1"') for i in range(90000)))),
          0, None),
+        ("a script making objects without end",
+         report(rows(1, ' Height="20"', memo("Wert", "x")),
+                "begin\n  while True do\n    TfrxShapeView.Create(Zeilen).SetBounds(0, 0, 10, 10);\nend."),
+         1, r"objects made by the script: the run's memory limit of \d+ MiB is reached"),
         ("paper a hundred kilometres wide",
          report(rows(3, ' Height="20"', memo("Wert", "x")), page_attrs='PaperWidth="1e8" PaperHeight="297"'),
          0, r"printed on 5080 x 297 mm"),

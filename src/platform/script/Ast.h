@@ -133,6 +133,7 @@ private:
 struct CallExpr : Expr {
     ExprPtr callee;  // NameExpr or MemberExpr
     std::vector<ExprPtr> args;
+    QString argumentText;  // between the parentheses, as written (for the host's calls)
     ExprKind kind() const override { return ExprKind::Call; }
 };
 

@@ -8,7 +8,9 @@
 // of addObject(), a registered function, ExceptionMessage, and last what the
 // host's resolver answers. A one-argument call of a built-in type name or a
 // registered class is a cast; Name.Create of a registered class makes an
-// object of it.
+// object of it. A call of a name that is no procedure of the script and no
+// cast is first offered to the host's call resolver, then bound to a
+// registered function.
 
 namespace ps {
 
@@ -309,13 +311,55 @@ ExprPtr Binder::bindMethodCall(MemberExpr& m, std::vector<ExprPtr> args, const N
     return call;
 }
 
+std::vector<ExprPtr> Binder::bindArgs(std::vector<ExprPtr>& args)
+{
+    std::vector<ExprPtr> bound;
+    for (ExprPtr& a : args) {
+        // Arguments for var parameters are bound as assignment targets.
+        bound.push_back(a->kind() == ExprKind::Name ? bindTarget(std::move(a)) : bind(std::move(a)));
+    }
+    return bound;
+}
+
+bool Binder::isCast(const CallExpr& c, const NameExpr& n) const
+{
+    VarType type = VarType::Variant;
+    return c.args.size() == 1 && (builtinTypeName(n.name, type) || findClass(n.name));
+}
+
+// A call the host claims: its answer stands for the call. Inside "with" a
+// method of the with-objects of that name comes first.
+ExprPtr Binder::bindHostCall(CallExpr& c, const NameExpr& n)
+{
+    if (!m_context.callResolver || !*m_context.callResolver || lookup(n.name) || isCast(c, n))
+        return nullptr;
+    std::optional<HostBinding> answer;
+    try {
+        answer = (*m_context.callResolver)(HostCall{n.name, c.argumentText, m_proc ? m_proc->name : QString()});
+    } catch (const FunctionError& e) {
+        fail(c, e.message());
+    }
+    if (!answer)
+        return nullptr;
+    ExprPtr value = hostValue(*answer, c, false);
+    if (m_withs.empty())
+        return value;
+    auto w = nodeAt<WithName>(c);
+    w->name = n.name;
+    w->isCall = true;
+    w->withSlots = withSlotsInnermostFirst();
+    w->call.args = bindArgs(c.args);
+    w->call.byRef.assign(w->call.args.size(), false);
+    w->fallback = std::move(value);
+    return w;
+}
+
 ExprPtr Binder::bindCall(CallExpr& c)
 {
-    std::vector<ExprPtr> args;
-    for (ExprPtr& a : c.args) {
-        // Arguments for var parameters are bound as assignment targets.
-        args.push_back(a->kind() == ExprKind::Name ? bindTarget(std::move(a)) : bind(std::move(a)));
-    }
+    if (auto* n = as<NameExpr>(c.callee, ExprKind::Name))
+        if (ExprPtr claimed = bindHostCall(c, *n))
+            return claimed;
+    std::vector<ExprPtr> args = bindArgs(c.args);
     if (auto* m = as<MemberExpr>(c.callee, ExprKind::Member))
         return bindMethodCall(*m, std::move(args), c);
     auto* n = as<NameExpr>(c.callee, ExprKind::Name);

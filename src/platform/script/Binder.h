@@ -37,7 +37,8 @@ struct BindContext {
     const FunctionList* list = nullptr;
     const QHash<QString, std::shared_ptr<const ScriptClass>>* classes = nullptr;  // lower-case name
     const ClassRegistry* registry = nullptr;
-    const NameResolver* resolver = nullptr;  // may be null or empty
+    const NameResolver* resolver = nullptr;      // may be null or empty
+    const CallResolver* callResolver = nullptr;  // may be null or empty
 };
 
 struct BindResult {

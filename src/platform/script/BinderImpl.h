@@ -57,6 +57,10 @@ private:
     ExprPtr bindName(NameExpr& n, bool asTarget);
     ExprPtr bindSymbol(const Symbol& s, const Node& at, const QString& name, bool asTarget);
     ExprPtr bindCall(CallExpr& c);
+    std::vector<ExprPtr> bindArgs(std::vector<ExprPtr>& args);
+    bool isCast(const CallExpr& c, const NameExpr& n) const;
+    // The host's answer for a call it claims (HostCall); null when it claims none.
+    ExprPtr bindHostCall(CallExpr& c, const NameExpr& n);
     ExprPtr bindMethodCall(MemberExpr& m, std::vector<ExprPtr> args, const Node& at);
     ExprPtr bindBinary(std::unique_ptr<BinaryExpr> b);
     ExprPtr bindIs(BinaryExpr& b);

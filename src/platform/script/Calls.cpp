@@ -158,9 +158,12 @@ QObject* WithName::owner(Frame& f, bool forCall) const
 Value WithName::eval(Frame& f) const
 {
     if (isCall) {
+        QObject* object = owner(f, true);
+        if (!object && fallback)
+            return fallback->eval(f);  // the host's call, whose arguments are its own
         ArgBuffer values(call.args.size());
         evaluate(call, f, values);
-        if (QObject* object = owner(f, true))
+        if (object)
             return bridge::callMethod(object, name, values.args());
         if (const Value* list = listWith(f)) {  // string lists have their methods too
             MemberCache cache;

@@ -105,4 +105,21 @@ private:
 // Answers the compiler's question for a name; std::nullopt when it is unknown.
 using NameResolver = std::function<std::optional<HostBinding>(const HostName& name)>;
 
+// A call the host may claim (Interpreter::setCallResolver): a name called
+// with arguments that is no procedure of the script and no cast. The host
+// is asked before the registered functions, so it may take a call by its
+// arguments (MIN(<Rows."Betrag">, MasterData1), an aggregate of the
+// report) and leave the others to the function list (MIN(1, 2)). Asked
+// once per call site while compiling, never while code runs. The answer
+// stands for the whole call: the interpreter neither binds nor evaluates
+// the arguments. The host may throw ps::FunctionError to make the call a
+// compile error with its text at the call's line and column.
+struct HostCall {
+    QString name;       // as written
+    QString arguments;  // the text between the parentheses, as written
+    QString procedure;  // the procedure or function the call is in; empty in the main block and expressions
+};
+
+using CallResolver = std::function<std::optional<HostBinding>(const HostCall& call)>;
+
 }  // namespace ps

@@ -52,6 +52,7 @@ BindContext Interpreter::context() const
     context.classes = &m_ownClasses;
     context.registry = m_classes;
     context.resolver = &m_resolver;
+    context.callResolver = &m_callResolver;
     return context;
 }
 

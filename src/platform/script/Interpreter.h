@@ -17,7 +17,9 @@
 // the host's resolver. Inside "with" the members of the with-objects come
 // first and are looked up when the statement runs. Names in angle brackets
 // (<Line#>) and data references (<Rows."Betrag">, Rows."Betrag") always go
-// to the resolver. Class names in casts, after "is" and before ".Create"
+// to the resolver. A call of a name that is no procedure of the script and
+// no cast goes to the host's call resolver first (HostNames.h: HostCall),
+// then to the functions. Class names in casts, after "is" and before ".Create"
 // are the interpreter's own classes, then those of the class registry
 // (ClassRegistry::global()); an unknown one is a parse error.
 //
@@ -71,6 +73,8 @@ public:
     // The host's resolver for the names it knows only at run time (HostNames.h);
     // asked by later compile() and compileExpression() calls.
     void setNameResolver(NameResolver resolver) { m_resolver = std::move(resolver); }
+    // The host's resolver for the calls it claims (HostNames.h: HostCall).
+    void setCallResolver(CallResolver resolver) { m_callResolver = std::move(resolver); }
 
     // Parses and binds the script and sets the global variables to their
     // initial values. Replaces a script compiled before.
@@ -123,6 +127,7 @@ private:
     QHash<QString, std::shared_ptr<const ScriptClass>> m_ownClasses;  // lower-case name
     const ClassRegistry* m_classes;
     NameResolver m_resolver;
+    CallResolver m_callResolver;
     std::shared_ptr<CompiledScript> m_script;
     std::shared_ptr<CompiledScript> m_noScript;  // the context of expressions before compile()
     std::function<bool()> m_interrupt;

@@ -195,6 +195,8 @@ std::vector<Token> Lexer::tokenize()
     std::vector<Token> tokens;
     for (;;) {
         tokens.push_back(next());
+        tokens.back().offset = int(m_tokStart);
+        tokens.back().end = int(m_pos);
         if (tokens.back().kind == Tok::End)
             return tokens;
     }
@@ -241,6 +243,7 @@ Token Lexer::next()
     skipBlanksAndComments();
     m_tokLine = m_line;
     m_tokCol = m_col;
+    m_tokStart = m_pos;
     QChar c = peek();
     if (c.isNull())
         return make(Tok::End);

@@ -97,8 +97,10 @@ struct Token {
     Tok kind = Tok::End;
     int line = 1;
     int column = 1;
-    QString text;   // names as written, string values decoded
-    QString field;  // HostName: the field of a data reference
+    int offset = 0;  // of the token's first character in the source
+    int end = 0;     // past its last character
+    QString text;    // names as written, string values decoded
+    QString field;   // HostName: the field of a data reference
     qint64 intValue = 0;
     double floatValue = 0;
 };
@@ -133,6 +135,7 @@ private:
     int m_col = 1;
     int m_tokLine = 1;
     int m_tokCol = 1;
+    qsizetype m_tokStart = 0;
 };
 
 }  // namespace ps

@@ -2,6 +2,8 @@
 
 #include "platform/script/Errors.h"
 
+#include <algorithm>
+
 namespace ps {
 
 namespace {
@@ -40,7 +42,7 @@ bool builtinTypeName(const QString& name, VarType& type)
     return false;
 }
 
-Parser::Parser(const QString& source) : m_tokens(Lexer(source).tokenize()) {}
+Parser::Parser(const QString& source) : m_source(source), m_tokens(Lexer(source).tokenize()) {}
 
 Parser::DepthGuard::DepthGuard(Parser& p) : m_parser(p)
 {
@@ -800,7 +802,10 @@ ExprPtr Parser::parseDesignator()
             call->line = e->line;  // errors of a call point at its name
             call->column = e->column;
             call->callee = std::move(e);
+            const int textStart = cur().end;
             call->args = parseArgs();
+            const int textEnd = m_tokens[m_pos - 1].offset;
+            call->argumentText = m_source.mid(textStart, std::max(0, textEnd - textStart));
             e = std::move(call);
         } else {
             return e;

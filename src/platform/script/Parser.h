@@ -77,6 +77,7 @@ private:
         int m_steps = 0;
     };
 
+    QString m_source;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     int m_depth = 0;

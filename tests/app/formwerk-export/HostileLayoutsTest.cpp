@@ -175,6 +175,18 @@ TEST(HostileLayouts, GrowthEndsAtTheRunsLimitsWithOneLine)
          report(rows(1), deepCopies),
          "script values: the run's memory limit of 200 MiB is reached \\(\\d+ MiB in use\\)",
          {"--max-memory", "200"}},
+        {"a script making objects without end",
+         report(rows(1), "begin\n  while True do\n    TfrxShapeView.Create(Zeilen).SetBounds(0, 0, 10, 10);\nend."),
+         "(objects made by the script|script values): the run's memory limit of 200 MiB is reached \\(\\d+ MiB in "
+         "use\\)",
+         {"--max-memory", "200"}},
+        {"a vertical band of a billion columns without width",
+         report(rows(3) + band("TfrxMasterData", "Spalten",
+                               "Left=\"300\" Top=\"0\" Width=\"0\" Height=\"1000\" RowCount=\"1000000000\" "
+                               "Vertical=\"True\"",
+                               memo("Zelle", "x").replace("Top=\"0\"", "Top=\"100\""))),
+         "columns of Spalten: the run's memory limit of 200 MiB is reached \\(\\d+ MiB in use\\)",
+         {"--max-memory", "200"}},
         {"paper without width", report(rows(3), "begin\nend.", {}, "PaperWidth=\"0\" PaperHeight=\"297\""),
          "Page1: the page leaves no room for bands \\(0\\.0 x 297\\.0 mm of paper; margins, title, page header and "
          "footers take all of its width\\)"},

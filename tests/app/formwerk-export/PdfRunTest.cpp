@@ -41,6 +41,23 @@ QString pdfInfo(const QString& pdf)
     return QString::fromUtf8(tool.readAllStandardOutput()).simplified();
 }
 
+// Runs the program, which must write a PDF of that many pages to out
+// without a word, whose text matches every pattern.
+void expectPdf(const QStringList& arguments, const QString& out, int pages, const std::vector<const char*>& patterns,
+               const char* layout)
+{
+    const ExportRun run = runExport(arguments);
+    ASSERT_EQ(run.status, 0) << layout << ": " << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errLines.isEmpty()) << layout << ": " << run.errLines.join(u'\n').toStdString();
+    const QString text = pdfText(out);
+    for (const char* pattern : patterns)
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
+            << layout << ": " << pattern << " in\n"
+            << text.toStdString();
+    EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(pages)))
+        << layout << ": " << pdfInfo(out).toStdString();
+}
+
 TEST(FormwerkExportPdf, RunsAReportOverATableWithVariables)
 {
     QTemporaryDir dir;
@@ -102,6 +119,62 @@ TEST(FormwerkExportPdf, DrawsFiguresCheckBoxesRichTextAndClipsMemos)
     EXPECT_GT(noteInk, 20);
 }
 
+// A script that counts with aggregates in events and makes objects in the
+// data band when the report starts: the made memo prints on every row, the
+// script's group totals match the memo slots', and the note of a group
+// whose total is 0 is hidden.
+TEST(FormwerkExportPdf, RunsAScriptThatCountsAndMakesObjects)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("werte.pdf"));
+    const ExportRun run =
+        runExport({exportFixture("skriptobjekte.fr3"), out, "--table", "Werte=" + exportFixture("werte.csv")});
+    ASSERT_EQ(run.status, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errLines.isEmpty()) << run.errLines.join(u'\n').toStdString();
+    QStringList lines = pdfText(out).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    EXPECT_EQ(lines,
+              QStringList({"Gruppe A", "eins 5 gemacht: eins", "zwei -5 gemacht: zwei", "Skript 0 Slot 0", "Gruppe B",
+                           "drei 2,5 gemacht: drei", "vier 1 gemacht: vier", "Skript 3,5 Slot 3,5 Summe nicht 0"}))
+        << lines.join(u'\n').toStdString();
+}
+
+// A table object per row with a header and a sum in tables of their own;
+// vertical bands crossing rows, their columns going on to a second page.
+TEST(FormwerkExportPdf, PrintsTablesAndVerticalBands)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* layout;
+        QStringList tables;
+        int pages;
+        std::vector<const char*> patterns;
+    } cases[] = {
+        {"tabelle.fr3",
+         {"Kunden=" + exportFixture("kunden.csv")},
+         1,
+         {"Nr +Name +Ort +Umsatz\n1 +Anna Bäcker +Köln +1\\.234,50\n2 +Meier, Hans +Berlin +99,00\n",
+          "Summe über 3 Kunden +1\\.321,25"}},
+        {"kreuz.fr3",
+         {"Zeilen=" + exportFixture("zeilen.csv"), "Spalten=" + exportFixture("spalten.csv")},
+         2,
+         {"Zeile +Faktor +Januar +Februar +März +April +Mai +Juni\nAlpha +1 +10 +20 +30 +40 +50 +60\n",
+          "Gamma +3 +30 +60 +90 +120 +150 +180\n",
+          "Zeile +Juli +August +September +Oktober +November +Dezember +Summe\nAlpha +70 +80 +90 +100 +110 +120 "
+          "+780\n",
+          "Gamma +210 +240 +270 +300 +330 +360 +2340"}},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QLatin1String(c.layout) + ".pdf");
+        QStringList arguments{exportFixture(c.layout), out};
+        for (const QString& table : c.tables)
+            arguments << "--table" << table;
+        expectPdf(arguments, out, c.pages, c.patterns, c.layout);
+    }
+}
+
 struct FailureCase {
     const char* name;
     QStringList arguments;  // OUT and DIR stand for the output file and the temporary folder
@@ -150,16 +223,8 @@ TEST(FormwerkExportPdf, RunsTheDemoLayoutsOverTheDemoData)
     };
     for (const auto& c : cases) {
         const QString out = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(c.layout) + ".pdf";
-        const ExportRun run = runExport(QStringList{demo + QLatin1String(c.layout), out} + tables + c.links);
-        ASSERT_EQ(run.status, 0) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        EXPECT_TRUE(run.errLines.isEmpty()) << c.layout << ": " << run.errLines.join(u'\n').toStdString();
-        const QString text = pdfText(out);
-        for (const char* pattern : c.patterns)
-            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
-                << c.layout << ": " << pattern << " in\n"
-                << text.toStdString();
-        EXPECT_TRUE(pdfInfo(out).contains(QStringLiteral("Pages: %1 ").arg(c.pages)))
-            << c.layout << ": " << pdfInfo(out).toStdString();
+        expectPdf(QStringList{demo + QLatin1String(c.layout), out} + tables + c.links, out, c.pages, c.patterns,
+                  c.layout);
     }
 }
 

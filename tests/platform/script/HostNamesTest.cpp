@@ -151,6 +151,87 @@ TEST(HostNames, WhatNobodyKnowsIsACompileErrorAtItsPosition)
         EXPECT_EQ(compileError(*c.script, QString::fromUtf8(c.source)).toStdString(), c.error) << c.source;
 }
 
+// ---- calls the host claims --------------------------------------------------------
+
+// A host that claims Total(...) and Add(...) calls and MIN with a band as
+// its second argument, as a report claims its aggregates: it keeps what it
+// was asked and answers with a reader of a value it keeps per call.
+struct CallHost {
+    struct Asked {
+        QString name, arguments, procedure;
+    };
+    std::vector<Asked> asked;
+    std::vector<std::shared_ptr<Value>> values;  // one per claimed call, in the order asked
+
+    std::optional<HostBinding> resolve(const ps::HostCall& call)
+    {
+        asked.push_back({call.name, call.arguments, call.procedure});
+        const QString name = call.name.toLower();
+        const bool minOverBand = name == QLatin1String("min") && call.arguments.contains(QLatin1String("Band1"));
+        if (name == QLatin1String("rejected"))
+            throw ps::FunctionError(QStringLiteral("Rejected: no band to count"));
+        if (name != QLatin1String("total") && name != QLatin1String("add") && !minOverBand)
+            return std::nullopt;
+        auto value = std::make_shared<Value>(qint64(values.size() * 100));
+        values.push_back(value);
+        return HostBinding::reader([value] { return *value; });
+    }
+};
+
+TEST(HostCalls, AreOfferedWithTheirArgumentTextBeforeTheFunctionsAndStandForTheCall)
+{
+    CallHost host;
+    TestHost object;
+    ps::Interpreter script;
+    script.addObject(QStringLiteral("Host"), &object);
+    script.setCallResolver([&host](const ps::HostCall& call) { return host.resolve(call); });
+    script.compile(QStringLiteral(R"(
+var S: String; A, B, C, D, E: Integer;
+function Twice(x: Integer): Integer;
+begin
+  Result := 2 * x;
+end;
+procedure Memo1OnBeforePrint(Sender: TObject);
+begin
+  A := Total(<Nope."Feld"> * 2 { not bound }, Band1) + Twice(1);
+  B := MIN(<Nope."Feld">, Band1);
+  C := Min(3, 4);
+  with Host do begin D := Add(1, 2); E := Total( 1 ); end;
+end;
+begin
+  S := IntToStr(Total(x));
+end.
+)"));
+    // Calls that are no procedure of the script and no cast are offered
+    // (IntToStr too), each call site once, with its text between the
+    // parentheses.
+    ASSERT_EQ(host.asked.size(), 7u);
+    EXPECT_EQ(host.asked[0].arguments.toStdString(), "<Nope.\"Feld\"> * 2 { not bound }, Band1");
+    EXPECT_EQ(host.asked[0].procedure.toStdString(), "Memo1OnBeforePrint");
+    EXPECT_EQ(host.asked[1].name.toStdString(), "MIN");
+    EXPECT_EQ(host.asked[2].arguments.toStdString(), "3, 4");
+    EXPECT_EQ(host.asked[4].arguments.toStdString(), " 1 ");
+    EXPECT_EQ(host.asked[5].name.toStdString(), "IntToStr");
+    EXPECT_EQ(host.asked[6].procedure.toStdString(), "");
+    EXPECT_EQ(host.values.size(), 5u);  // Min(3, 4) was left to the function list
+
+    *host.values[0] = Value(qint64(40));
+    script.call(QStringLiteral("Memo1OnBeforePrint"), {Value::object(nullptr)});
+    script.run();
+    EXPECT_EQ(script.variable(QStringLiteral("A")).toInt(), 42);  // read when the code runs
+    EXPECT_EQ(script.variable(QStringLiteral("B")).toInt(), 100);
+    EXPECT_EQ(script.variable(QStringLiteral("C")).toInt(), 3);
+    EXPECT_EQ(script.variable(QStringLiteral("D")).toInt(), 3);  // the with-object's method came first
+    EXPECT_EQ(script.variable(QStringLiteral("E")).toInt(), 300);
+    EXPECT_EQ(script.variable(QStringLiteral("S")).toString(), QStringLiteral("400"));
+
+    ps::Interpreter rejecting;
+    rejecting.setCallResolver([&host](const ps::HostCall& call) { return host.resolve(call); });
+    EXPECT_EQ(compileError(rejecting, QStringLiteral("var x: Integer;\nbegin\n  x := 1 + Rejected(<DS.\"F\">);\nend."))
+                  .toStdString(),
+              "Line 3, column 12: Rejected: no band to count");
+}
+
 // ---- classes ----------------------------------------------------------------------
 
 TEST(Classes, RegisteredClassesAreMadeCastAndTested)

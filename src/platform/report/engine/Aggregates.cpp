@@ -84,14 +84,18 @@ Aggregate& Aggregates::add(std::unique_ptr<Aggregate> aggregate)
     return *m_all.back();
 }
 
+// The loops go by index: counting evaluates arguments, which may call
+// script code that registers an aggregate (ScriptAggregates.h).
 void Aggregates::rowStarting(const Band& dataBand)
 {
     m_counted.clear();
-    for (const auto& a : m_all)
+    for (size_t i = 0; i < m_all.size(); ++i) {
+        Aggregate* a = m_all[i].get();
         if (a->dataBand == &dataBand && a->inOwnBand()) {
-            m_counted.push_back({a.get(), *a});
+            m_counted.push_back({a, *a});
             a->add(m_warn);
         }
+    }
 }
 
 void Aggregates::rowPrinted(const Band& dataBand, bool visible)
@@ -99,9 +103,11 @@ void Aggregates::rowPrinted(const Band& dataBand, bool visible)
     for (Counted& counted : m_counted)
         if (counted.aggregate->dataBand == &dataBand && !visible && !counted.aggregate->countInvisible)
             *counted.aggregate = std::move(counted.before);
-    for (const auto& a : m_all)
+    for (size_t i = 0; i < m_all.size(); ++i) {
+        Aggregate* a = m_all[i].get();
         if (a->dataBand == &dataBand && !a->inOwnBand() && (visible || a->countInvisible))
             a->add(m_warn);
+    }
     m_counted.clear();
 }
 

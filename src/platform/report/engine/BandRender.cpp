@@ -7,6 +7,7 @@
 #include "platform/report/expr/MemoText.h"
 #include "platform/report/model/Pages.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 #include "platform/script/Errors.h"
 
 #include <QLocale>
@@ -218,19 +219,37 @@ private:
 
 void BandRender::render(Band& band, double width, bool measuring, BandOutput& out)
 {
+    renderBand(band, nullptr, width, measuring, out);
+}
+
+void BandRender::renderPart(Band& band, const Part& part, bool measuring, BandOutput& out)
+{
+    renderBand(band, &part, band.width(), measuring, out);
+}
+
+void BandRender::renderBand(Band& band, const Part* part, double width, bool measuring, BandOutput& out)
+{
     const NestedScope scope(*this);
     out.clear();
     m_context.fire(band, "OnBeforePrint");
-    const BandStyle& bandStyle = m_context.styles->band(band);
+    BandStyle partStyle;
+    const BandStyle* style = &m_context.styles->band(band);
+    if (part) {
+        partStyle = *style;
+        partStyle.height = part->height;
+        partStyle.stretched = part->stretched;
+        style = &partStyle;
+    }
+    const BandStyle& bandStyle = *style;
     out.width = width;
     if (!bandStyle.visible) {
         out.visible = false;
         return;
     }
-    gather(band, &band, measuring);
+    gather(band, &band, measuring, bandStyle.stretched, part);
     stretch(bandStyle);
     shiftBelowStretched();
-    out.height = finalHeight(bandStyle);
+    out.height = finalHeight(bandStyle, part ? part->top : 0);
     alignObjects(QSizeF(width, out.height));
     m_context.fire(band, "OnAfterCalcHeight");
     makeItems(bandStyle, width, measuring, out);
@@ -248,7 +267,7 @@ void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& ou
     out.clear();
     out.width = area.width();
     out.height = area.height();
-    gather(page, nullptr, false);
+    gather(page, nullptr, false, false, nullptr);
     for (const Placed& p : m_placed)
         if (p.style->kind == ViewStyle::Kind::Subreport && m_context.warn && m_warnedNotDrawn.insert(p.view).second)
             m_context.warn(
@@ -260,13 +279,19 @@ void BandRender::renderPageObjects(ReportPage& page, QSizeF area, BandOutput& ou
     makeItems(unstretched, area.width(), false, out);
 }
 
-// The visible objects of a band (or of a page outside its bands) with their
+// The visible objects of a band (or of a page outside its bands; of a part
+// of a band: those whose top lies within it, moved up by its top) with their
 // events fired and their texts evaluated.
-void BandRender::gather(Component& owner, Band* band, bool measuring)
+void BandRender::gather(Component& owner, Band* band, bool measuring, bool stretched, const Part* part)
 {
     m_placed.clear();
     size_t done = 0;
-    for (QObject* child : owner.children()) {
+    // The objects' events may make objects in the band or free them
+    // (ScriptObjects.h): the band prints what it held when its objects'
+    // events began (a copy of Qt's shared list costs nothing until the band
+    // changes), but no object freed meanwhile.
+    const QObjectList children = owner.children();
+    for (QObject* child : children) {
         auto* view = qobject_cast<View*>(child);
         if (!view) {
             // An object of a class nobody knows (a chart, a cross-tab).
@@ -275,17 +300,25 @@ void BandRender::gather(Component& owner, Band* band, bool measuring)
             continue;
         }
         checkEvery(done++);
+        if (part && !part->holds(view->top()))
+            continue;
         m_context.fire(*view, "OnBeforePrint");
+        if (view->parent() != &owner)
+            continue;
         const ViewStyle& style = m_context.styles->view(*view);
         if (!style.visible)
             continue;
-        Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true};
+        Placed p{view, &style, style.bounds, 0, {}, style.font, style.textPen, style.fill, style.frame, true, {}};
+        if (part)
+            p.box.translate(0, -part->top);
         if (style.kind == ViewStyle::Kind::Memo) {
             evaluateMemo(static_cast<MemoView&>(*view), band, measuring, p);
             if (!p.visible)
                 continue;
         } else if (style.kind == ViewStyle::Kind::CheckBox && !measuring) {
             p.checked = isChecked(*view, band);
+        } else if (style.kind == ViewStyle::Kind::Table) {
+            gatherTable(static_cast<TableObject&>(*view), band, stretched, measuring, p);
         }
         m_placed.push_back(std::move(p));
     }
@@ -392,7 +425,7 @@ void BandRender::shiftBelowStretched()
 
 // A stretched band grows by what its lowest object grew; memos of
 // smMaxHeight then reach down to its bottom.
-double BandRender::finalHeight(const BandStyle& bandStyle)
+double BandRender::finalHeight(const BandStyle& bandStyle, double partTop)
 {
     double height = bandStyle.height;
     if (!bandStyle.stretched || m_placed.empty())
@@ -400,7 +433,7 @@ double BandRender::finalHeight(const BandStyle& bandStyle)
     double designBottom = 0;
     double bottom = 0;
     for (const Placed& p : m_placed) {
-        designBottom = std::max(designBottom, p.style->bounds.bottom());
+        designBottom = std::max(designBottom, p.style->bounds.bottom() - partTop);
         bottom = std::max(bottom, p.box.bottom());
     }
     height = std::max(0.0, bandStyle.height + bottom - designBottom);
@@ -422,22 +455,27 @@ void BandRender::alignObjects(QSizeF band)
 
 void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measuring, BandOutput& out)
 {
-    for (const Placed& p : m_placed)
+    for (const Placed& p : m_placed) {
         out.printed.push_back(p.view);
+        if (p.table)
+            addPrintedCells(p, out);
+    }
     for (const Placed& p : m_placed)
         if (p.style->kind == ViewStyle::Kind::Subreport)
             out.subreports.push_back({static_cast<const SubreportView*>(p.view), p.box.top()});
     size_t done = 0;
     if (measuring) {
-        // Only the lines of stretching memos: a band split across pages is cut between them.
+        // Only the lines of stretching memos and rich texts (and tables): a
+        // band split across pages is cut between them.
         for (const Placed& p : m_placed) {
             checkEvery(done++);
-            if (p.style->stretch == StretchMode::smDontStretch)
-                continue;
-            if (p.style->kind == ViewStyle::Kind::Memo)
+            const bool stretching = p.style->stretch != StretchMode::smDontStretch;
+            if (p.style->kind == ViewStyle::Kind::Memo && stretching)
                 emitMemo(p, out);
-            else if (p.style->kind == ViewStyle::Kind::RichText)
+            else if (p.style->kind == ViewStyle::Kind::RichText && stretching)
                 emitRichText(p, out);
+            else if (p.style->kind == ViewStyle::Kind::Table)
+                emitTable(p, out);
         }
         return;
     }
@@ -573,6 +611,9 @@ void BandRender::emitView(const Placed& p, BandOutput& out)
         break;
     case ViewStyle::Kind::Subreport:
         emitFrame(p.box, p.frame, p.fill, out);
+        break;
+    case ViewStyle::Kind::Table:
+        emitTable(p, out);
         break;
     }
 }

@@ -35,12 +35,14 @@
 #include "platform/report/engine/ViewStyle.h"
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace rpt {
 class ReportPage;
 class SubreportView;
+class TableObject;
 }  // namespace rpt
 
 namespace rpt::engine {
@@ -92,6 +94,20 @@ public:
     // left corner of the page's printable area. They keep the size their
     // author drew; sub-reports among them are named in a warning.
     void renderPageObjects(ReportPage& page, QSizeF area, BandOutput& out);
+    // The part of a band between two heights: its objects whose top lies
+    // within [top, top + height), printed as a band of their own of that
+    // height (less or more as they stretch) and of the band's width, with
+    // the band's fill and frame. stretched: whether they may stretch.
+    struct Part {
+        double top = 0;
+        double height = 0;
+        bool stretched = false;
+        // Whether an object whose top lies there belongs to the part.
+        bool holds(double objectTop) const { return objectTop >= top - 0.5 && objectTop < top + height - 0.5; }
+    };
+    // Prints the part of band into out (the crossing of a vertical band with
+    // a horizontal one: VerticalBands.h).
+    void renderPart(Band& band, const Part& part, bool measuring, BandOutput& out);
     // Compiles what a memo will evaluate (its text and highlight
     // conditions), so that its expressions are known before the script is
     // compiled. band: the band the memo is in, nullptr for a page's object.
@@ -115,6 +131,7 @@ private:
         QString lastText;  // SuppressRepeated
         bool hasLast = false;
     };
+    struct TableGrid;  // TableRender.cpp
     struct Placed {
         View* view;
         const ViewStyle* style;
@@ -124,8 +141,9 @@ private:
         int font = -1, textPen = -1, fill = -1;
         FrameStyle frame;
         bool visible = true;
-        bool checked = false;  // check boxes
-        bool mayGrow = false;  // memos that grow with their text (AutoWidth, stretching)
+        std::shared_ptr<TableGrid> table;  // the cells of a table object
+        bool checked = false;              // check boxes
+        bool mayGrow = false;              // memos that grow with their text (AutoWidth, stretching)
     };
     struct CheckState {
         quint64 stamp = ~quint64(0);
@@ -134,15 +152,25 @@ private:
 
     class NestedScope;
 
-    // The parts of render(), in order.
-    void gather(Component& owner, Band* band, bool measuring);
+    void renderBand(Band& band, const Part* part, double width, bool measuring, BandOutput& out);
+    // The parts of renderBand(), in order. stretched: whether the objects may
+    // stretch; part: only the objects of that part of the band.
+    void gather(Component& owner, Band* band, bool measuring, bool stretched, const Part* part);
     void evaluateMemo(MemoView& memo, Band* band, bool measuring, Placed& placed);
     bool isChecked(View& box, Band* band);
     void stretch(const BandStyle& band);
     void shiftBelowStretched();
-    double finalHeight(const BandStyle& band);
+    double finalHeight(const BandStyle& band, double partTop);
     void alignObjects(QSizeF band);
     void makeItems(const BandStyle& band, double width, bool measuring, BandOutput& out);
+
+    // Table objects (TableRender.cpp): the cells evaluated and laid out as
+    // a grid, rows and columns sized to their content where they may;
+    // drawn cell by cell as memos.
+    void gatherTable(TableObject& table, Band* band, bool bandStretched, bool measuring, Placed& placed);
+    void emitTable(const Placed& placed, BandOutput& out);
+    static void addPrintedCells(const Placed& placed, BandOutput& out);
+    void warnTable(const TableObject& table, const QString& what);
     void checkEvery(size_t done) const;
 
     MemoState& memoState(MemoView& memo, Band* band);

@@ -38,27 +38,30 @@ void forEachNode(const std::vector<std::unique_ptr<DataNode>>& nodes, const std:
 DataNode* PageBands::nodeOf(const Band* band) const
 {
     DataNode* found = nullptr;
-    forEachNode(masters, [&](DataNode& node) {
-        if (node.band == band)
-            found = &node;
-        return !found;
-    });
+    for (const auto* tree : {&masters, &verticalMasters})
+        forEachNode(*tree, [&](DataNode& node) {
+            if (node.band == band)
+                found = &node;
+            return !found;
+        });
     return found;
 }
 
 const Band* PageBands::defaultDataBand(const Band* band) const
 {
     const Band* result = nullptr;
-    forEachNode(masters, [&](DataNode& node) {
-        if (node.band == band || node.footer == band || node.header == band)
-            result = node.band;
-        for (const GroupNode& g : node.groups)
-            if (g.footer == band || g.header == band)
+    for (const auto* tree : {&masters, &verticalMasters})
+        forEachNode(*tree, [&](DataNode& node) {
+            if (node.band == band || node.footer == band || node.header == band)
                 result = node.band;
-        return !result;
-    });
-    if (!result && !masters.empty())
-        result = masters.front()->band;
+            for (const GroupNode& g : node.groups)
+                if (g.footer == band || g.header == band)
+                    result = node.band;
+            return !result;
+        });
+    const auto& tree = band && band->vertical() ? verticalMasters : masters;
+    if (!result && !tree.empty())
+        result = tree.front()->band;
     return result;
 }
 
@@ -92,12 +95,20 @@ Band** singleBand(PageBands& bands, BandKind kind)
 // innermost open data band or group without one.
 class PageAnalysis {
 public:
-    explicit PageAnalysis(PageBands& result) : m_result(result) {}
+    // vertical: the analysis of the vertical bands, which have no bands
+    // printed once or on every page.
+    PageAnalysis(PageBands& result, bool vertical)
+        : m_result(result), m_masters(vertical ? result.verticalMasters : result.masters), m_vertical(vertical)
+    {
+    }
 
     void add(Band* band)
     {
         if (Band** single = singleBand(m_result, band->kind())) {
-            *single = band;
+            if (m_vertical)
+                m_result.skipped.push_back(band);
+            else
+                *single = band;
             return;
         }
         switch (band->kind()) {
@@ -130,10 +141,6 @@ public:
 private:
     void addData(DataBand* band)
     {
-        if (band->vertical()) {
-            m_result.skipped.push_back(band);
-            return;
-        }
         auto node = std::make_unique<DataNode>();
         node->band = band;
         node->level = dataLevel(*band);
@@ -145,7 +152,7 @@ private:
             m_open.pop_back();
         DataNode* raw = node.get();
         if (m_open.empty()) {
-            m_result.masters.push_back(std::move(node));
+            m_masters.push_back(std::move(node));
         } else {
             raw->parent = m_open.back();
             m_open.back()->details.push_back(std::move(node));
@@ -174,6 +181,8 @@ private:
     }
 
     PageBands& m_result;
+    std::vector<std::unique_ptr<DataNode>>& m_masters;
+    bool m_vertical;
     std::vector<DataNode*> m_open;  // innermost last
     Band* m_pendingHeader = nullptr;
     std::vector<GroupHeaderBand*> m_pendingGroups;
@@ -185,12 +194,20 @@ PageBands analysePage(ReportPage& page)
 {
     PageBands result;
     result.page = &page;
-    QList<Band*> bands = page.bands();
-    std::stable_sort(bands.begin(), bands.end(), [](const Band* a, const Band* b) { return a->top() < b->top(); });
-    PageAnalysis analysis(result);
-    for (Band* band : bands)
-        analysis.add(band);
-    result.hasObjects = !page.childrenOfType<View>().isEmpty();
+    QList<Band*> horizontal;
+    QList<Band*> vertical;
+    for (Band* band : page.bands())
+        (band->vertical() ? vertical : horizontal).push_back(band);
+    std::stable_sort(horizontal.begin(), horizontal.end(),
+                     [](const Band* a, const Band* b) { return a->top() < b->top(); });
+    std::stable_sort(vertical.begin(), vertical.end(),
+                     [](const Band* a, const Band* b) { return a->left() < b->left(); });
+    PageAnalysis downThePage(result, false);
+    for (Band* band : horizontal)
+        downThePage.add(band);
+    PageAnalysis acrossThePage(result, true);
+    for (Band* band : vertical)
+        acrossThePage.add(band);
     return result;
 }
 

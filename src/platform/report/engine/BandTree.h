@@ -13,7 +13,9 @@
 //   Footer1
 //
 // Child bands are not placed: they print after the band that names them.
-// Vertical data bands are not laid out (they are listed as skipped).
+// Bands marked Vertical (headers, footers, data and group bands) make a
+// tree of their own in the order of their Left, read the same way from left
+// to right (VerticalBands.h); other kinds marked so are listed as skipped.
 // Cost: O(bands log bands) once per run.
 
 #include "platform/report/engine/Expressions.h"
@@ -52,13 +54,14 @@ struct PageBands {
     Band* columnFooter = nullptr;
     Band* overlay = nullptr;
     std::vector<std::unique_ptr<DataNode>> masters;
-    std::vector<Band*> skipped;  // vertical bands and bands of unknown kinds
-    bool hasObjects = false;     // objects placed on the page outside its bands
+    std::vector<std::unique_ptr<DataNode>> verticalMasters;  // the vertical bands' tree
+    std::vector<Band*> skipped;  // bands of unknown kinds, and kinds that cannot be vertical marked so
 
     // The data node of a data band; nullptr when the band is none of this page's.
     DataNode* nodeOf(const Band* band) const;
     // The data band an aggregate in this band counts by default: the data
-    // band of a footer or group footer, else the first master.
+    // band of a header, footer or group band, else the first master (of
+    // the vertical ones for a vertical band).
     const Band* defaultDataBand(const Band* band) const;
 };
 

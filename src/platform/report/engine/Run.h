@@ -13,14 +13,18 @@
 #include "platform/report/engine/Expressions.h"
 #include "platform/report/engine/MemoryBudget.h"
 #include "platform/report/engine/RunOptions.h"
+#include "platform/report/engine/ScriptAggregates.h"
+#include "platform/report/engine/ScriptObjects.h"
 #include "platform/report/engine/ScriptRuntime.h"
 #include "platform/report/engine/TextLayout.h"
 #include "platform/report/engine/ValueText.h"
 #include "platform/report/engine/Values.h"
+#include "platform/report/engine/VerticalBands.h"
 #include "platform/report/engine/ViewStyle.h"
 #include "platform/report/pages/PreparedReport.h"
 
 #include <QSet>
+#include <deque>
 #include <map>
 
 namespace rpt {
@@ -73,8 +77,12 @@ private:
     bool usesTotalPages() const;
     void checkChildChains() const;
     const Band* bandByName(const QString& name) const;
+    // The data band an aggregate without a band argument counts for band; nullptr when none.
+    const Band* defaultDataBand(const Band* band) const;
     const Dataset* datasetOf(const Component& object) const;
     void fire(Component& object, const char* event);
+    // The band the running script code is for (ScriptAggregates.h); nullptr when none.
+    const Band* runningBand() const;
 
     // ---- a pass over every report page
     void runPass(bool finalPass);
@@ -102,14 +110,34 @@ private:
     PageBands& bandsOf(ReportPage& page);
 
     // ---- data (RunData.cpp)
+    // The dataset of a data band, opened; nullptr when it has none (one it
+    // names that is not available is named in a warning, unless the band
+    // prints RowCount rows instead).
+    ds::DataSet* openDataOf(DataBand& band);
     void walkData(DataNode& node);
     void printDataRow(DataNode& node);
+    // The outermost group whose condition changed (it closes the inner ones
+    // and opens anew); the number of groups when none did.
+    size_t changedGroup(DataNode& node);
     void openGroups(DataNode& node, size_t from);
     void closeGroups(DataNode& node, size_t downTo);
     void rowDone();
 
     // ---- sub-reports (RunSubreports.cpp)
     void runSubreport(const SubreportView& view, double bandTop);
+
+    // ---- vertical bands (RunVertical.cpp, VerticalBands.h)
+    // A report page once, or again for each set of vertical columns that
+    // fits beside each other.
+    void runReportPageAcross(ReportPage& page, bool first);
+    void layOutColumns();
+    void collectColumns(DataNode& node, std::vector<std::pair<ds::DataSet*, ds::Bookmark>>& records);
+    void addColumn(Band& band, const Band* dataBand, const std::vector<std::pair<ds::DataSet*, ds::Bookmark>>& records,
+                   int depth = 0);
+    void warnUncrossedObjects(const PageBands& bands);
+    // The columns' objects within a horizontal band, added to its output.
+    void crossVerticalBands(const Band& band, BandOutput& output);
+    bool crosses(const Band& vertical, const Band& horizontal);
 
     Report& m_report;
     DatasetRegistry& m_datasets;
@@ -128,6 +156,11 @@ private:
     Aggregates m_aggregates;
     ScriptRuntime m_script;
     std::unique_ptr<ExpressionCompiler> m_expressions;
+    std::unique_ptr<ScriptAggregates> m_scriptAggregates;
+    ScriptObjects m_scriptObjects;
+    // Objects whose code runs, innermost last: the senders of events being
+    // called and the bands being printed.
+    std::vector<const Component*> m_running;
     std::unique_ptr<BandRender> m_render;
     std::unique_ptr<EngineObject> m_engineObject;
     std::unique_ptr<ReportVariablesObject> m_variablesObject;
@@ -195,6 +228,19 @@ private:
     std::vector<KeepScope> m_keeps;
     void beginKeep();
     void endKeep();
+
+    // The vertical bands of the report page being printed: their columns
+    // (found when its first band prints), the sets of them printed so far
+    // and in all, and which vertical band has objects in which horizontal one.
+    const PageBands* m_verticalBands = nullptr;
+    bool m_columnsKnown = false;
+    std::deque<VerticalColumn> m_verticalColumns;  // grows in steps, not by doubling
+    std::vector<ds::DataSet*> m_columnSets;
+    double m_columnsLeft = 0;
+    double m_nextColumnX = 0;
+    int m_slice = 0;
+    int m_slices = 1;
+    std::map<std::pair<const Band*, const Band*>, bool> m_crossings;
 };
 
 // Report.Variables for scripts: Report.Variables['Name'] reads a variable (a

@@ -59,6 +59,22 @@ void Run::rowDone()
     }
 }
 
+size_t Run::changedGroup(DataNode& node)
+{
+    for (size_t i = 0; i < node.groups.size(); ++i) {
+        GroupNode& g = node.groups[i];
+        bool incomparable = false;
+        if (!g.open || !sameValue(g.condition ? g.condition->eval() : ps::Value(), g.lastValue, &incomparable)) {
+            if (incomparable)
+                warn(QStringLiteral("%1: the condition gives a value that cannot be compared (%2); every row "
+                                    "opens a new group")
+                         .arg(g.header->name(), ps::Value::typeName(g.lastValue.type())));
+            return i;
+        }
+    }
+    return node.groups.size();
+}
+
 void Run::openGroups(DataNode& node, size_t from)
 {
     for (size_t i = from; i < node.groups.size(); ++i) {
@@ -102,20 +118,25 @@ void Run::printDataRow(DataNode& node)
         endKeep();
 }
 
+ds::DataSet* Run::openDataOf(DataBand& band)
+{
+    const Dataset* dataset = datasetOf(band);
+    ds::DataSet* set = dataset ? dataset->dataSet() : nullptr;
+    if (!set && band.rowCount() <= 0 && (!band.dataSet().isEmpty() || !band.dataSetName().isEmpty()))
+        warn(QStringLiteral("%1: the dataset \"%2\" is not available; the band prints nothing")
+                 .arg(band.name(), band.dataSetName().isEmpty() ? band.dataSet() : band.dataSetName()));
+    if (set && !set->Active())
+        set->Open();
+    return set;
+}
+
 void Run::walkData(DataNode& node)
 {
     DataBand& band = *node.band;
-    const Dataset* dataset = datasetOf(band);
-    ds::DataSet* set = dataset ? dataset->dataSet() : nullptr;
+    ds::DataSet* set = openDataOf(band);
     const int rowCount = band.rowCount();
-    if (!set && rowCount <= 0) {
-        if (!band.dataSet().isEmpty() || !band.dataSetName().isEmpty())
-            warn(QStringLiteral("%1: the dataset \"%2\" is not available; the band prints nothing")
-                     .arg(band.name(), band.dataSetName().isEmpty() ? band.dataSet() : band.dataSetName()));
+    if (!set && rowCount <= 0)
         return;
-    }
-    if (set && !set->Active())
-        set->Open();
     if (set)
         set->First();
     const bool empty = set ? set->Eof() : false;
@@ -134,21 +155,7 @@ void Run::walkData(DataNode& node)
     int n = 0;
     while (set ? !set->Eof() : n < rowCount) {
         if (!filter || filter->eval().toBool()) {
-            // The outermost group whose condition changed closes the inner ones and opens anew.
-            size_t changed = node.groups.size();
-            for (size_t i = 0; i < node.groups.size(); ++i) {
-                GroupNode& g = node.groups[i];
-                bool incomparable = false;
-                if (!g.open ||
-                    !sameValue(g.condition ? g.condition->eval() : ps::Value(), g.lastValue, &incomparable)) {
-                    if (incomparable)
-                        warn(QStringLiteral("%1: the condition gives a value that cannot be compared (%2); every row "
-                                            "opens a new group")
-                                 .arg(g.header->name(), ps::Value::typeName(g.lastValue.type())));
-                    changed = i;
-                    break;
-                }
-            }
+            const size_t changed = changedGroup(node);
             if (changed < node.groups.size()) {
                 closeGroups(node, changed);
                 openGroups(node, changed);

@@ -110,7 +110,7 @@ void Run::runReportPageOverData(ReportPage& page, bool& first)
             warn(QStringLiteral("%1: the dataset \"%2\" is not available; the page prints once")
                      .arg(page.name(), page.attrText("DataSetName").isEmpty() ? page.attrText("DataSet")
                                                                               : page.attrText("DataSetName")));
-        runReportPage(page, first);
+        runReportPageAcross(page, first);
         first = false;
         return;
     }
@@ -118,7 +118,7 @@ void Run::runReportPageOverData(ReportPage& page, bool& first)
         set->Open();
     for (set->First(); !set->Eof(); set->Next()) {
         const ds::Bookmark record = set->GetBookmark();
-        runReportPage(page, first);
+        runReportPageAcross(page, first);
         first = false;
         if (m_stopRequested)
             return;
@@ -355,7 +355,8 @@ void Run::startPage()
 // their place, beneath the bands, evaluated as the page starts.
 void Run::printPageObjects()
 {
-    if (!m_bands->hasObjects)
+    // Asked at every page: a script may have made objects on the page.
+    if (m_reportPage->childrenOfType<View>().isEmpty())
         return;
     m_render->renderPageObjects(*m_reportPage, m_area.size(), m_pageObjects);
     const auto before = std::ptrdiff_t(m_page.items.size());
@@ -618,7 +619,11 @@ bool Run::printBand(Band& band, bool isDataRow)
                              .arg(band.name())
                              .arg(kMaxBandNesting));
     m_printing.push_back(&band);
-    const auto printed = qScopeGuard([this] { m_printing.pop_back(); });
+    m_running.push_back(&band);
+    const auto printed = qScopeGuard([this] {
+        m_printing.pop_back();
+        m_running.pop_back();
+    });
     const BandStyle& style = m_styles.band(band);
     // A header reprinted on a new page is at the top of one already.
     if (style.startNewPage && !m_inPageFrame && !m_transition && m_curY > m_columnTop + 0.5)
@@ -636,6 +641,8 @@ bool Run::printBand(Band& band, bool isDataRow)
     ++m_renderDepth;
     try {
         m_render->render(band, m_bandWidth, m_measuring, output);
+        if (m_verticalBands && output.visible)
+            crossVerticalBands(band, output);
     } catch (...) {
         --m_renderDepth;
         throw;

@@ -5,13 +5,13 @@
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/report/engine/Run.h"
 #include "platform/report/io/ReportLists.h"
-#include "platform/report/model/ClassRegistry.h"
-#include "platform/report/model/DialogControls.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 #include "platform/system/DateTime.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace rpt::engine {
 
@@ -19,7 +19,8 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
          QStringList& warnings)
     : m_report(report), m_datasets(datasets), m_options(options), m_out(out), m_warnings(warnings),
       m_memory(options.limits.memoryBytes), m_bindings(datasets, report),
-      m_styles(out.resources(), {&m_memory, [this](const QString& text) { warn(text); }}), m_text(out.resources())
+      m_styles(out.resources(), {&m_memory, [this](const QString& text) { warn(text); }}), m_text(out.resources()),
+      m_scriptObjects(report, m_memory)
 {
     ExpressionCompiler::Context context;
     context.report = &m_report;
@@ -28,15 +29,18 @@ Run::Run(Report& report, DatasetRegistry& datasets, const RunOptions& options, P
     context.variables = &m_variables;
     context.aggregates = &m_aggregates;
     context.script = &m_script;
-    context.defaultAggregateBand = [this](const Band* band) -> const Band* {
-        for (auto& [page, bands] : m_pageBands)
-            if (band && band->parent() == page)
-                return bands.defaultDataBand(band);
-        return nullptr;
-    };
+    context.defaultAggregateBand = [this](const Band* band) { return defaultDataBand(band); };
     context.bandByName = [this](const QString& name) { return bandByName(name); };
     context.warn = [this](const QString& text) { warn(text); };
     m_expressions = std::make_unique<ExpressionCompiler>(std::move(context));
+    ScriptAggregates::Context scriptAggregates;
+    scriptAggregates.report = &m_report;
+    scriptAggregates.expressions = m_expressions.get();
+    scriptAggregates.bandByName = [this](const QString& name) { return bandByName(name); };
+    scriptAggregates.defaultDataBand = [this](const Band* band) { return defaultDataBand(band); };
+    scriptAggregates.currentBand = [this] { return runningBand(); };
+    scriptAggregates.warn = [this](const QString& text) { warn(text); };
+    m_scriptAggregates = std::make_unique<ScriptAggregates>(std::move(scriptAggregates));
     m_aggregates.setWarning([this](const QString& text) { warn(text); });
 
     BandRender::Context render;
@@ -82,6 +86,14 @@ const Band* Run::bandByName(const QString& name) const
     return m_bandsByName.value(name.trimmed().toLower(), nullptr);
 }
 
+const Band* Run::defaultDataBand(const Band* band) const
+{
+    for (const auto& [page, bands] : m_pageBands)
+        if (band && band->parent() == page)
+            return bands.defaultDataBand(band);
+    return nullptr;
+}
+
 const Dataset* Run::datasetOf(const Component& object) const
 {
     return m_bindings.of(object);
@@ -95,7 +107,19 @@ void Run::fire(Component& object, const char* event)
     auto handler = handlers->constFind(QByteArray::fromRawData(event, qstrlen(event)));
     if (handler == handlers->constEnd())
         return;
+    m_running.push_back(&object);
+    const auto done = qScopeGuard([this] { m_running.pop_back(); });
     m_script.callEvent(handler.value(), &object, object.name(), QString::fromLatin1(event));
+}
+
+const Band* Run::runningBand() const
+{
+    if (m_running.empty())
+        return nullptr;
+    for (const Component* c = m_running.back(); c; c = c->parentComponent())
+        if (const auto* band = qobject_cast<const Band*>(c))
+            return band;
+    return nullptr;
 }
 
 namespace {
@@ -112,40 +136,11 @@ bool isIdentifier(const QString& name)
 
 }  // namespace
 
-namespace {
-
-// The report's classes for casts and "is" (TfrxMemoView(Sender)), with the
-// base classes layouts name.
-void addReportClasses(ps::Interpreter& interpreter)
-{
-    const ClassRegistry& registry = ClassRegistry::global();
-    for (const QByteArray& element : registry.elementNames()) {
-        const ClassRegistry::Entry* entry = registry.find(element);
-        if (!entry || !entry->create || !element.startsWith("Tfrx"))
-            continue;
-        std::unique_ptr<Component> sample(entry->create());
-        interpreter.addClass(ps::ScriptClass{QString::fromLatin1(element), sample->metaObject()});
-    }
-    const std::pair<const char*, const QMetaObject*> bases[] = {
-        {"TfrxComponent", &Component::staticMetaObject},
-        {"TfrxReportComponent", &Component::staticMetaObject},
-        {"TfrxView", &View::staticMetaObject},
-        {"TfrxCustomMemoView", &MemoView::staticMetaObject},
-        {"TfrxBand", &Band::staticMetaObject},
-        {"TfrxDataBand", &DataBand::staticMetaObject},
-        {"TfrxPage", &Page::staticMetaObject},
-        {"TfrxStretcheable", &View::staticMetaObject},
-        {"TfrxDialogControl", &Component::staticMetaObject},
-    };
-    for (const auto& [name, meta] : bases)
-        interpreter.addClass(ps::ScriptClass{QString::fromLatin1(name), meta});
-}
-
-}  // namespace
-
 void Run::registerScriptNames()
 {
-    addReportClasses(m_script.interpreter());
+    m_scriptObjects.addClasses(m_script.interpreter());
+    m_script.interpreter().setCallResolver(
+        [this](const ps::HostCall& call) { return m_scriptAggregates->claim(call); });
     // A script that loops for ever is stopped there (ReportRunner turns the
     // interruption into RunCancelled).
     m_script.interpreter().setInterruptCheck(m_options.cancelled);
@@ -224,14 +219,21 @@ void Run::setUpVariables()
 
 void Run::compileExpressions()
 {
+    // Memos and table cells; band: where they print, nullptr outside bands.
+    const auto prepare = [this](View* view, Band* band) {
+        if (auto* memo = qobject_cast<MemoView*>(view))
+            m_render->prepare(*memo, band);
+        if (auto* table = qobject_cast<TableObject*>(view))
+            for (TableRow* row : table->rows())
+                for (TableCell* cell : row->childrenOfType<TableCell>())
+                    m_render->prepare(*cell, band);
+    };
     for (auto& [page, bands] : m_pageBands) {
         for (View* view : page->childrenOfType<View>())
-            if (auto* memo = qobject_cast<MemoView*>(view))
-                m_render->prepare(*memo, nullptr);
+            prepare(view, nullptr);
         for (Band* band : page->bands()) {
             for (View* view : band->views())
-                if (auto* memo = qobject_cast<MemoView*>(view))
-                    m_render->prepare(*memo, band);
+                prepare(view, band);
             if (auto* data = qobject_cast<DataBand*>(band); data && !data->filter().trimmed().isEmpty())
                 m_expressions->compile(data->filter(), data, QStringLiteral("Filter"), data);
         }
@@ -242,8 +244,9 @@ void Run::compileExpressions()
             for (auto& detail : node.details)
                 groups(*detail);
         };
-        for (auto& master : bands.masters)
-            groups(*master);
+        for (auto* tree : {&bands.masters, &bands.verticalMasters})
+            for (auto& master : *tree)
+                groups(*master);
     }
 }
 
@@ -315,6 +318,7 @@ void Run::setUp()
     for (const auto& given : m_options.variables)
         m_variables.add(given.first);
     m_script.compile(m_report.scriptText());
+    m_scriptAggregates->scriptCompiled();
     setUpVariables();
     compileExpressions();
 

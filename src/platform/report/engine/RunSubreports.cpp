@@ -19,6 +19,9 @@ void Run::runSubreport(const SubreportView& view, double bandTop)
         return;
     }
     PageBands& bands = bandsOf(*page);
+    if (!bands.verticalMasters.empty())
+        warn(QStringLiteral("%1: the vertical bands of the sub-report page \"%2\" are not printed")
+                 .arg(view.name(), view.page()));
     PageBands* outerBands = m_bands;
     const double outerX = m_xOffset;
     const double outerWidth = m_bandWidth;

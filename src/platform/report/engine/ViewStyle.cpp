@@ -4,6 +4,7 @@
 #include "platform/report/model/GraphicViews.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -126,6 +127,8 @@ ViewStyle::Kind kindOf(const View& view)
         return ViewStyle::Kind::CheckBox;
     if (qobject_cast<const RichView*>(&view))
         return ViewStyle::Kind::RichText;
+    if (qobject_cast<const TableObject*>(&view))
+        return ViewStyle::Kind::Table;
     return ViewStyle::Kind::Other;
 }
 

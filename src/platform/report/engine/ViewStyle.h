@@ -57,6 +57,7 @@ struct ViewStyle {
         Subreport,
         CheckBox,
         RichText,
+        Table,
         Other
     } kind = Kind::Other;
     QRectF bounds;  // in the band, pixels

@@ -9,6 +9,7 @@
 #include "platform/report/model/Pages.h"
 #include "platform/report/model/Report.h"
 #include "platform/report/model/SpecialViews.h"
+#include "platform/report/model/TableViews.h"
 
 namespace rpt {
 
@@ -58,6 +59,10 @@ void addViews(ClassRegistry& r)
     r.add("TfrxBarcode2DView", ClassCategory::View, [] { return new BarcodeView(true); });
     r.add<RichView>("TfrxRichView", ClassCategory::View);
     r.add<CheckBoxView>("TfrxCheckBoxView", ClassCategory::View);
+    r.add<TableObject>("TfrxTableObject", ClassCategory::View);
+    r.add<TableColumn>("TfrxTableColumn", ClassCategory::Other);
+    r.add<TableRow>("TfrxTableRow", ClassCategory::Other);
+    r.add<TableCell>("TfrxTableCell", ClassCategory::View);
 }
 
 void addDialogControls(ClassRegistry& r)

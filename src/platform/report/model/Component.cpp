@@ -2,6 +2,7 @@
 
 #include "platform/report/model/PropertyGroups.h"
 #include "platform/report/model/Report.h"
+#include "platform/script/Errors.h"
 
 namespace rpt {
 
@@ -223,6 +224,22 @@ void Component::setName(const QString& name)
 {
     setAttrText("Name", name);
     setObjectName(name);
+}
+
+void Component::SetBounds(double left, double top, double width, double height)
+{
+    setLeft(left);
+    setTop(top);
+    setWidth(width);
+    setHeight(height);
+}
+
+void Component::Free()
+{
+    if (!m_madeByScript)
+        throw ps::FunctionError(
+            QStringLiteral("%1: Free: only objects the script made can be freed, not those of the layout").arg(name()));
+    setParent(nullptr);
 }
 
 namespace {

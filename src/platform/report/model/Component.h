@@ -162,6 +162,8 @@ public:
     double height() const { return attrNumber("Height"); }
     void setHeight(double px) { setAttrNumber("Height", px); }
 
+    // Scripts' SetBounds(Left, Top, Width, Height), pixels.
+    Q_INVOKABLE void SetBounds(double left, double top, double width, double height);
     QRectF boundsPx() const { return {left(), top(), width(), height()}; }
     QRectF boundsMm() const { return units::scaled(boundsPx(), 1.0 / units::kPixelsPerMm); }
     QRectF boundsPt() const { return units::scaled(boundsPx(), units::kPointsPerInch / units::kPixelsPerInch); }
@@ -175,6 +177,15 @@ public:
     FrameSpec frameAt(QByteArrayView prefix = "Frame.") const;
     // The item of the report's Styles that Style names; nullptr when none.
     const Component* styleItem() const;
+
+    // ---- objects a running report's script made (engine/ScriptObjects.h)
+    bool madeByScript() const { return m_madeByScript; }
+    void setMadeByScript() { m_madeByScript = true; }
+    // Scripts' Free: an object the script made leaves its owner and prints
+    // no more (the run deletes it when it ends, so that what the script
+    // still holds of it stays readable). The layout's own objects refuse
+    // with ps::FunctionError.
+    Q_INVOKABLE void Free();
 
     // Event attributes (OnBeforePrint="Memo1OnBeforePrint") in file order.
     QList<QPair<QByteArray, QString>> eventHandlers() const;
@@ -211,6 +222,7 @@ private:
 
     Attributes m_attributes;
     quint64 m_changeStamp = 0;
+    bool m_madeByScript = false;
     std::vector<ExtraNode> m_extraNodes;
     SourcePtr m_source;
     qsizetype m_sourceOffset = -1;

@@ -38,6 +38,15 @@ std::unique_ptr<ds::MemTable> table(const QStringList& columns, const QList<QVar
     return t;
 }
 
+QByteArray escaped(QByteArray text)
+{
+    return text.replace("&", "&amp;")
+        .replace("\"", "&#34;")
+        .replace("<", "&#60;")
+        .replace(">", "&#62;")
+        .replace("\n", "&#13;&#10;");
+}
+
 QByteArray layout(const QByteArray& pages, const QByteArray& script, const QByteArray& rootAttributes)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.0\" ScriptLanguage=\"PascalScript\" "

@@ -29,6 +29,9 @@ namespace enginetest {
 // of values.
 std::unique_ptr<ds::MemTable> table(const QStringList& columns, const QList<QVariantList>& rows);
 
+// Text as an attribute of the layout holds it (a script, a memo's text).
+QByteArray escaped(QByteArray text);
+
 // A layout: the report's attributes, then its pages' XML.
 QByteArray layout(const QByteArray& pages, const QByteArray& script = "begin&#13;&#10;end.",
                   const QByteArray& rootAttributes = {});

@@ -12,15 +12,6 @@ namespace {
 
 using namespace enginetest;
 
-QByteArray escaped(QByteArray script)
-{
-    return script.replace("&", "&amp;")
-        .replace("\"", "&#34;")
-        .replace("<", "&#60;")
-        .replace(">", "&#62;")
-        .replace("\n", "&#13;&#10;");
-}
-
 const QByteArray kPage = R"(
 <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
   <TfrxMasterData Name="MasterData1" Top="40" Height="20" Width="718" DataSetName="Daten" OnBeforePrint="MasterData1OnBeforePrint">
@@ -142,7 +133,8 @@ TEST_F(EngineScript, ErrorsNameTheObjectTheEventAndTheLine)
         {"a script that does not compile",
          "procedure MemoNameOnBeforePrint(Sender: TfrxComponent);\nbegin\n  x := ;\nend;\nbegin\nend.",
          "script: line 3, column"},
-        {"the main block", "begin\n  raise Exception.Create('kaputt');\nend.", "script: main block: line 2, column 3: kaputt"},
+        {"the main block", "begin\n  raise Exception.Create('kaputt');\nend.",
+         "script: main block: line 2, column 3: kaputt"},
     };
     for (const auto& c : cases) {
         auto data = table({"Name:S", "Betrag:F"}, {{"anna", 50.0}});
@@ -214,14 +206,15 @@ TEST_F(EngineScript, DialogPagesRunAsIfOkWerePressed)
   <TfrxButtonControl Name="OK" ModalResult="1" OnClick="OKOnClick"/>
 </TfrxDialogPage>
 <Variables><item Name=" Allgemein"/><item Name="Auswahl" Value="''"/></Variables>)";
-    const char* script = "var Schritte: String;\n"
-                         "procedure Dialog1OnShow(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'S';\nend;\n"
-                         "procedure Dialog1OnActivate(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'A';\n"
-                         "  Edit2.Text := 'gesetzt';\nend;\n"
-                         "procedure AbbruchOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'X';\nend;\n"
-                         "procedure OKOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'O';\n"
-                         "  Report.Variables['Auswahl'] := Schritte + ' ' + ComboBox1.Text;\nend;\n"
-                         "begin\nend.";
+    const char* script =
+        "var Schritte: String;\n"
+        "procedure Dialog1OnShow(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'S';\nend;\n"
+        "procedure Dialog1OnActivate(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'A';\n"
+        "  Edit2.Text := 'gesetzt';\nend;\n"
+        "procedure AbbruchOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'X';\nend;\n"
+        "procedure OKOnClick(Sender: TfrxComponent);\nbegin\n  Schritte := Schritte + 'O';\n"
+        "  Report.Variables['Auswahl'] := Schritte + ' ' + ComboBox1.Text;\nend;\n"
+        "begin\nend.";
     auto result = run(layout(pages, escaped(script)), {});
     ASSERT_EQ(result->error, QString());
     EXPECT_EQ(pageLines(result->pages.page(0)), QStringList({"2024 offene True gesetzt SAO offene"}));
