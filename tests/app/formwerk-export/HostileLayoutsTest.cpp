@@ -47,6 +47,17 @@ QByteArray band(const char* element, const char* name, const QByteArray& attribu
            "</" + element + ">";
 }
 
+// A rich-text view holding rtf as files keep it (RichEdit, a binary property of PropData, in hex).
+QByteArray richView(const QByteArray& rtf)
+{
+    QByteArray blob = QByteArray(1, char(8)) + "RichEdit" + QByteArray(1, char(10));
+    for (int i = 0; i < 4; ++i)
+        blob.append(char((quint32(rtf.size()) >> (8 * i)) & 0xff));
+    blob += rtf + QByteArray(1, char(0));
+    return "<TfrxRichView Name=\"Rich\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"18\" PropData=\"" +
+           blob.toHex().toUpper() + "\"/>";
+}
+
 QByteArray rows(int count, const QByteArray& attributes = " Height=\"20\"", const QByteArray& content = {})
 {
     return band("TfrxMasterData", "Zeilen", "Top=\"100\" RowCount=\"" + QByteArray::number(count) + "\"" + attributes,
@@ -218,6 +229,11 @@ TEST(HostileLayouts, OversizedTextAndPaperPrintWithAWarning)
                      memo("Tief", QByteArray("[") + QByteArray("SUM(").repeated(5000) + "1" +
                                       QByteArray(",Zeilen)").repeated(5000) + "]"))),
          "Tief: Text: \\[SUM\\(SUM\\(.*…\\]: column \\d+: aggregates nested too deeply"},
+        {"a rich text of hostile RTF: 100,000 groups deep, huge numbers, 1.5 million letters without a blank",
+         report(rows(1, " Height=\"20\"",
+                     richView("{\\rtf1 " + QByteArray(100000, '{') + "\\fs999999999999999 " + QByteArray(1500000, 'y') +
+                              "\\bin99999999999 }"))),
+         "Rich: a rich text longer than 1000000 characters is cut there"},
         {"paper a hundred kilometres wide",
          report(rows(3), "begin\nend.", {}, "PaperWidth=\"1e8\" PaperHeight=\"297\""),
          "Page1: paper of 1e\\+08 x 297 mm is larger than a page can be; printed on 5080 x 297 mm"},

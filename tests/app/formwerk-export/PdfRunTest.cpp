@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,6 +77,46 @@ TEST(FormwerkExportPdf, RunsAReportOverATableWithVariables)
     EXPECT_TRUE(info.contains(QLatin1String("Title: Kundenliste"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("Author: Vertrieb"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("Pages: 1"))) << info.toStdString();
+}
+
+// Shapes, gradients, check boxes by field and by expression, rich text and
+// memos whose text is wider than they are, drawn without a warning; the
+// text reads back, and a note too long for its column stops at the column.
+TEST(FormwerkExportPdf, DrawsFiguresCheckBoxesRichTextAndClipsMemos)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("zeichnen.pdf"));
+    const ExportRun run =
+        runExport({exportFixture("zeichnen.fr3"), out, "--table", "Posten=" + exportFixture("zeichnen.csv")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.errLines.isEmpty()) << run.errLines.join(u'\n').toStdString();
+
+    const QString text = pdfText(out);
+    for (const char* pattern :
+         {"Formen, Verläufe und Haken", "Lieferung an Anna Bäcker, Stand vorläufig\\.",
+          "Zweiter +Absatz +in +Times:", "Schrauben M4 +12 +3,50 +kurz", "Unterlegscheiben +1234567890 +0,10 +ok"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch()) << pattern << " in\n"
+                                                                                           << text.toStdString();
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", out, dir.filePath(QStringLiteral("seite"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(dir.filePath(QStringLiteral("seite.png")));
+    ASSERT_FALSE(page.isNull());
+    // The second row's note ends at its column (x 460 + 120 of the band,
+    // 10 mm from the paper's edge); the column beside it holds only its "|".
+    const int left = 38 + 590, right = 38 + 675, top = 38 + 330 + 22, bottom = 38 + 330 + 38;
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            ink += qGray(page.pixel(x, y)) < 200;
+    EXPECT_EQ(ink, 0);
+    // ... and it does print up to there.
+    int noteInk = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 38 + 540; x < 38 + 578; ++x)
+            noteInk += qGray(page.pixel(x, y)) < 200;
+    EXPECT_GT(noteInk, 20);
 }
 
 // A script that counts with aggregates in events and makes objects in the

@@ -102,15 +102,20 @@ TEST(PagePainter, PutsTextOnItsBaselineAndSpreadsJustifiedLines)
 TEST(PagePainter, ClipsAndTurnsText)
 {
     Canvas canvas;
-    rpt::DisplayItem& clipped = canvas.build.text(QStringLiteral("HHHHHHHHHHHHHHHHHHHH"), {20, 20, 40, 20});
+    // A line wider than its memo, shown only from 10 to 40 px after its start.
+    rpt::DisplayItem& clipped = canvas.build.text(QStringLiteral("HHHHHHHHHHHHHHHHHHHH"), {20, 20, 200, 20});
     clipped.flags = rpt::tfClip;
+    clipped.clipFrom = 10;
+    clipped.clipTo = 40;
     rpt::DisplayItem& turned = canvas.build.text(QStringLiteral("HHHH"), {200, 150, 100, 20});
     turned.rotation = 90;
     const QImage image = canvas.draw();
 
     const QRect clippedInk = inkBounds(image, QRect(0, 0, 400, 50));
+    EXPECT_GE(clippedInk.left(), 30);
+    EXPECT_LE(clippedInk.left(), 32);
     EXPECT_LE(clippedInk.right(), 59);
-    EXPECT_GE(clippedInk.right(), 52);
+    EXPECT_GE(clippedInk.right(), 57);
     // Turned a quarter counter-clockwise about (200, 150): the line runs
     // upwards from there, its baseline 16 px to the right.
     const QRect turnedInk = inkBounds(image, QRect(150, 0, 100, 200));
@@ -119,6 +124,102 @@ TEST(PagePainter, ClipsAndTurnsText)
     EXPECT_GT(turnedInk.height(), 25);
     EXPECT_LT(turnedInk.width(), 12);
     EXPECT_NEAR(turnedInk.right() + 1, 216, 1);
+}
+
+// Figures fill their inside and leave the box's corners alone.
+TEST(PagePainter, DrawsFiguresWithinTheirBoxes)
+{
+    Canvas canvas;
+    const int red = canvas.resources.brush(qRgb(255, 0, 0));
+    const int blue = canvas.resources.pen({qRgb(0, 0, 255), 2});
+    const auto figure = [&](rpt::ItemKind kind, QRectF box, int flags = 0) -> rpt::DisplayItem& {
+        rpt::DisplayItem& item = canvas.build.add(kind, box);
+        item.brush = red;
+        item.pen = blue;
+        item.flags = std::uint8_t(flags);
+        return item;
+    };
+    figure(rpt::ItemKind::Ellipse, {10, 10, 80, 40});
+    figure(rpt::ItemKind::RoundRect, {100, 10, 80, 40}).baseline = 15;
+    figure(rpt::ItemKind::Polygon, {190, 10, 80, 40}, int(rpt::PolygonShape::Triangle));
+    figure(rpt::ItemKind::Polygon, {280, 10, 80, 40}, int(rpt::PolygonShape::Diamond));
+    rpt::DisplayItem& tick = figure(rpt::ItemKind::Polygon, {10, 100, 40, 40}, int(rpt::PolygonShape::CheckMark));
+    tick.brush = -1;
+    const QImage image = canvas.draw();
+
+    const struct {
+        const char* name;
+        QRect box;
+        std::vector<QPoint> inside, outside;
+    } cases[] = {
+        {"ellipse", {10, 10, 80, 40}, {{50, 30}, {15, 30}}, {{13, 13}, {87, 47}}},
+        {"rounded rectangle", {100, 10, 80, 40}, {{140, 30}, {104, 30}, {140, 13}}, {{101, 11}, {179, 49}}},
+        {"triangle", {190, 10, 80, 40}, {{230, 15}, {200, 45}, {260, 45}}, {{194, 14}, {266, 14}}},
+        {"diamond", {280, 10, 80, 40}, {{320, 30}, {290, 30}, {320, 14}}, {{284, 14}, {356, 46}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(inkBounds(image, c.box.adjusted(-3, -3, 3, 3)), c.box.adjusted(-1, -1, 1, 1)) << c.name;
+        for (const QPoint& p : c.inside)
+            EXPECT_EQ(image.pixel(p), qRgb(255, 0, 0)) << c.name << " " << p.x() << "," << p.y();
+        for (const QPoint& p : c.outside)
+            EXPECT_EQ(image.pixel(p), qRgb(255, 255, 255)) << c.name << " " << p.x() << "," << p.y();
+    }
+    // A tick is a line, not a filled figure: from the left middle down and up to the top right.
+    EXPECT_EQ(image.pixel(40, 130), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(11, 120), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(26, 139), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(49, 101), qRgb(255, 255, 255));
+}
+
+// Gradients run from the start colour to the end colour across the box
+// they fill, in the directions their kind says.
+TEST(PagePainter, ShadesGradientsAcrossTheirBoxes)
+{
+    Canvas canvas;
+    const rpt::Gradient kinds[] = {rpt::Gradient::Horizontal,     rpt::Gradient::Vertical,
+                                   rpt::Gradient::Elliptic,       rpt::Gradient::Rectangle,
+                                   rpt::Gradient::VerticalCenter, rpt::Gradient::HorizontalCenter};
+    for (int i = 0; i < 6; ++i) {
+        rpt::DisplayItem& item = canvas.build.add(rpt::ItemKind::Rect, QRectF(10 + i * 64, 10, 60, 100));
+        item.brush = canvas.resources.brush(rpt::BrushKey{qRgb(0, 0, 0), qRgb(250, 250, 250), kinds[i]});
+    }
+    rpt::DisplayItem& ellipse = canvas.build.add(rpt::ItemKind::Ellipse, QRectF(10, 120, 60, 60));
+    ellipse.brush = canvas.resources.brush(rpt::BrushKey{qRgb(0, 0, 0), qRgb(250, 250, 250), rpt::Gradient::Vertical});
+    const QImage image = canvas.draw();
+    // The brightness at points of a box: 0 black (start) to 250 (end).
+    const auto level = [&](int i, double fx, double fy) {
+        return qGray(image.pixel(int(10 + i * 64 + fx * 59), int(10 + fy * 99)));
+    };
+    const auto near = [](int value, int expected) { return std::abs(value - expected) <= 20; };
+    const struct {
+        const char* name;
+        double start[2], middle[2], end[2];  // points where the start, the middle and the end colour lie
+    } cases[] = {
+        {"horizontal", {0, 0.5}, {0.5, 0.5}, {1, 0.5}},
+        {"vertical", {0.5, 0}, {0.5, 0.5}, {0.5, 1}},
+        {"elliptic", {0, 0.5}, {0.25, 0.5}, {0.5, 0.5}},
+        {"rectangle", {0.5, 0}, {0.5, 0.25}, {0.5, 0.5}},
+        {"vertical centre", {0.5, 0}, {0.5, 0.25}, {0.5, 0.5}},
+        {"horizontal centre", {0, 0.5}, {0.25, 0.5}, {0.5, 0.5}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const auto& c = cases[i];
+        EXPECT_TRUE(near(level(i, c.start[0], c.start[1]), 0)) << c.name << ": " << level(i, c.start[0], c.start[1]);
+        EXPECT_TRUE(near(level(i, c.middle[0], c.middle[1]), 125))
+            << c.name << ": " << level(i, c.middle[0], c.middle[1]);
+        EXPECT_TRUE(near(level(i, c.end[0], c.end[1]), 250)) << c.name << ": " << level(i, c.end[0], c.end[1]);
+    }
+    // Mirrored kinds come back to the start colour; the rectangle's and the
+    // ellipse's run the same way from every side.
+    EXPECT_TRUE(near(level(4, 0.5, 1), 0));
+    EXPECT_TRUE(near(level(5, 1, 0.5), 0));
+    EXPECT_TRUE(near(level(2, 0.5, 0), 0));
+    EXPECT_TRUE(near(level(3, 1, 0.5), 0));
+    EXPECT_LE(std::abs(level(3, 0.5, 0.25) - level(3, 0.5, 0.75)), 12);
+    // A figure shades within itself: the ellipse's top is dark, its bottom light, its corners untouched.
+    EXPECT_LT(qGray(image.pixel(40, 123)), 40);
+    EXPECT_GT(qGray(image.pixel(40, 176)), 210);
+    EXPECT_EQ(image.pixel(12, 122), qRgb(255, 255, 255));
 }
 
 TEST(PagePainter, ScalesImagesIntoTheirBoxes)

@@ -10,6 +10,7 @@
 #include "platform/report/pages/PreparedReport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -162,6 +163,41 @@ TEST_F(PdfExport, DrawsLinesAtTheirWidthsAndImagesAtTheirResolution)
     EXPECT_EQ(darkRun(300, 580, 620), 4);  // the frame's top edge at y 300
     EXPECT_EQ(page.pixel(850, 650), qRgb(255, 0, 0));
     EXPECT_EQ(page.pixel(950, 650), qRgb(0, 0, 255));
+}
+
+// Gradients become the PDF's own shadings (axial and radial), not pictures
+// or steps, and read back shaded from their start to their end colour.
+TEST_F(PdfExport, ShadesGradientsAsThePdfsOwnShadings)
+{
+    rpt::PreparedReport report;
+    rpt::PreparedPage page;
+    page.paperMm = QSizeF(210, 297);
+    reporttest::PageBuilder build(report.resources(), page);
+    const auto gradient = [&](rpt::ItemKind kind, QRectF box, rpt::Gradient style) {
+        build.add(kind, box).brush = report.resources().brush(rpt::BrushKey{qRgb(0, 0, 0), qRgb(250, 250, 250), style});
+    };
+    gradient(rpt::ItemKind::Rect, {100, 100, 200, 50}, rpt::Gradient::Horizontal);
+    gradient(rpt::ItemKind::Ellipse, {100, 200, 200, 100}, rpt::Gradient::Elliptic);
+    report.append(std::move(page));
+    rpt::exportPdfFile(report, pdf);
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("/ShadingType 2"));
+    EXPECT_TRUE(bytes.contains("/ShadingType 3"));
+    EXPECT_EQ(runTool(QStringLiteral("pdfimages"), {"-list", pdf}).count(u'\n'), 2);  // the header alone
+
+    runTool(QStringLiteral("pdftoppm"), {"-r", "96", "-png", "-singlefile", pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage drawn(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_LT(qGray(drawn.pixel(102, 125)), 20);
+    EXPECT_NEAR(qGray(drawn.pixel(200, 125)), 125, 20);
+    EXPECT_GT(qGray(drawn.pixel(297, 125)), 230);
+    // The ellipse: its end colour at its centre, its start colour at its edge, nothing at its box's corner.
+    EXPECT_GT(qGray(drawn.pixel(200, 250)), 230);
+    EXPECT_LT(qGray(drawn.pixel(104, 250)), 40);
+    EXPECT_EQ(drawn.pixel(103, 203), qRgb(255, 255, 255));
 }
 
 TEST_F(PdfExport, WritesTheChosenPagesOnly)

@@ -24,18 +24,22 @@ rpt::PreparedPage samplePage(int number)
                              QString(QChar(0xd800)) + QStringLiteral("x"), QString()};
     for (int i = 0; i < 40; ++i) {
         rpt::DisplayItem item;
-        item.kind = rpt::ItemKind(i % 5);
-        item.flags = std::uint8_t(i % 8);
+        item.kind = rpt::ItemKind(i % (int(rpt::kLastItemKind) + 1));
+        item.flags = std::uint8_t(i / 2 % 8);
         item.rotation = std::int16_t(i % 4 == 0 ? -90 : 270 * (i % 2));
         item.font = i % 3 - 1;
         item.pen = i * 1000;
         item.brush = -1;
-        item.image = i % 5 == 3 ? 70000 : -1;
+        item.image = item.kind == rpt::ItemKind::Image ? 70000 : -1;
         item.x = float(i) * 1.25f - 3;
         item.y = float(number) * 0.5f + float(i);
         item.w = 100.125f;
         item.h = 1e-3f;
         item.baseline = float(i) / 3;
+        if (item.kind == rpt::ItemKind::Text && (item.flags & rpt::tfClip)) {
+            item.clipFrom = -float(i) / 7;
+            item.clipTo = float(i) * 3.5f;
+        }
         page.setText(item, texts[i % 4]);
         page.items.push_back(item);
     }

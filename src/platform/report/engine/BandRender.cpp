@@ -3,13 +3,16 @@
 #include "platform/report/engine/ObjectAlign.h"
 
 #include "platform/report/data/Dataset.h"
+#include "platform/report/engine/GraphicItems.h"
 #include "platform/report/expr/MemoText.h"
 #include "platform/report/model/Pages.h"
 #include "platform/report/model/SpecialViews.h"
 #include "platform/report/model/TableViews.h"
 #include "platform/script/Errors.h"
 
+#include <QLocale>
 #include <algorithm>
+#include <limits>
 
 namespace rpt::engine {
 
@@ -17,6 +20,28 @@ namespace {
 
 // Objects between two asks of the cancellation check in a band's loops.
 constexpr size_t kCheckEvery = 1024;
+
+// The height to lay a rich text out to when all of it counts.
+constexpr double kWhole = std::numeric_limits<double>::infinity();
+
+// Whether the value of a check box's expression or field checks it: true,
+// a number other than 0, or a word for yes.
+bool checksTheBox(const ps::Value& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return false;
+    if (!value.isString())
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    bool isNumber = false;
+    const double number = QLocale::c().toDouble(text, &isNumber);
+    if (isNumber)
+        return number != 0;
+    for (const char* yes : {"true", "yes", "ja", "wahr", "t", "y", "j", "x"})
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -268,8 +293,12 @@ void BandRender::gather(Component& owner, Band* band, bool measuring, bool stret
     const QObjectList children = owner.children();
     for (QObject* child : children) {
         auto* view = qobject_cast<View*>(child);
-        if (!view)
+        if (!view) {
+            // An object of a class nobody knows (a chart, a cross-tab).
+            if (auto* unknown = qobject_cast<Component*>(child); unknown && unknown->isGeneric() && !measuring)
+                warnNotDrawn(*unknown);
             continue;
+        }
         checkEvery(done++);
         if (part && !part->holds(view->top()))
             continue;
@@ -286,6 +315,8 @@ void BandRender::gather(Component& owner, Band* band, bool measuring, bool stret
             evaluateMemo(static_cast<MemoView&>(*view), band, measuring, p);
             if (!p.visible)
                 continue;
+        } else if (style.kind == ViewStyle::Kind::CheckBox && !measuring) {
+            p.checked = isChecked(*view, band);
         } else if (style.kind == ViewStyle::Kind::Table) {
             gatherTable(static_cast<TableObject&>(*view), band, stretched, measuring, p);
         }
@@ -312,15 +343,58 @@ void BandRender::evaluateMemo(MemoView& memo, Band* band, bool measuring, Placed
     applyHighlights(memo, state, style, band, p);
 }
 
-// Memos as wide as their text (AutoWidth) and as high as their lines (smActualHeight).
+bool BandRender::isChecked(View& box, Band* band)
+{
+    const ViewStyle& style = m_context.styles->view(box);
+    CheckState& state = m_checks[&box];
+    if (state.stamp != style.stamp) {
+        state.stamp = style.stamp;
+        state.value = nullptr;
+        if (!style.checkExpression.isEmpty()) {
+            state.value =
+                m_context.expressions->compile(style.checkExpression, &box, QStringLiteral("Expression"), band);
+        } else if (!style.dataField.isEmpty()) {
+            if (const Dataset* set = m_context.datasetOf(box))
+                state.value = std::make_shared<FieldExpr>(set, style.dataField);
+        }
+    }
+    if (!state.value)
+        return style.checkedByDefault;
+    try {
+        return checksTheBox(state.value->eval());
+    } catch (const ps::RuntimeError&) {
+        return false;  // as a condition that gives no Boolean
+    }
+}
+
+// Where a rich text's lines go: the view's box less its gaps.
+QRectF BandRender::richTextArea(const Placed& p) const
+{
+    const auto* rich = static_cast<const RichView*>(p.view);
+    const double gapX = rich->attrNumber("GapX", 2);
+    const double gapY = rich->attrNumber("GapY", 1);
+    return p.box.adjusted(gapX, gapY, -gapX, -gapY);
+}
+
+// Memos as wide as their text (AutoWidth) and as high as their lines
+// (smActualHeight); rich text as high as its document.
 void BandRender::stretch(const BandStyle& bandStyle)
 {
     size_t done = 0;
     for (Placed& p : m_placed) {
         checkEvery(done++);
         const ViewStyle& s = *p.style;
+        const bool stretches = s.stretch == StretchMode::smActualHeight && bandStyle.stretched;
+        if (s.kind == ViewStyle::Kind::RichText && stretches) {
+            const QRectF area = richTextArea(p);
+            const double need = m_rich.layout(static_cast<const RichView&>(*p.view), area.width(), kWhole).height +
+                                p.box.height() - area.height();
+            p.grow = need - p.box.height();
+            p.box.setHeight(need);
+        }
         if (s.kind != ViewStyle::Kind::Memo)
             continue;
+        p.mayGrow = s.autoWidth || (s.stretch != StretchMode::smDontStretch && bandStyle.stretched);
         if (s.autoWidth) {
             double widest = 0;
             for (const TextLine& line : m_context.text->layout(p.font, p.text, 1e9, false, false).lines)
@@ -329,7 +403,7 @@ void BandRender::stretch(const BandStyle& bandStyle)
         }
         // Objects stretch only in a band that may stretch (Stretched);
         // elsewhere a memo keeps the height its author drew.
-        if (s.stretch == StretchMode::smActualHeight && bandStyle.stretched) {
+        if (stretches) {
             const double need = neededHeight(p);
             p.grow = need - p.box.height();
             p.box.setHeight(need);
@@ -391,11 +465,15 @@ void BandRender::makeItems(const BandStyle& bandStyle, double width, bool measur
             out.subreports.push_back({static_cast<const SubreportView*>(p.view), p.box.top()});
     size_t done = 0;
     if (measuring) {
-        // Only the lines of stretching memos: a band split across pages is cut between them.
+        // Only the lines of stretching memos and rich texts (and tables): a
+        // band split across pages is cut between them.
         for (const Placed& p : m_placed) {
             checkEvery(done++);
-            if (p.style->kind == ViewStyle::Kind::Memo && p.style->stretch != StretchMode::smDontStretch)
+            const bool stretching = p.style->stretch != StretchMode::smDontStretch;
+            if (p.style->kind == ViewStyle::Kind::Memo && stretching)
                 emitMemo(p, out);
+            else if (p.style->kind == ViewStyle::Kind::RichText && stretching)
+                emitRichText(p, out);
             else if (p.style->kind == ViewStyle::Kind::Table)
                 emitTable(p, out);
         }
@@ -475,28 +553,21 @@ void BandRender::emitFrame(const QRectF& box, const FrameStyle& frame, int fill,
         line(box.left(), box.bottom(), box.right(), box.bottom());
 }
 
-// Objects the engine does not draw yet print their frame and fill (a shape
-// its rectangle); each is named once in a warning with its class.
+// Objects the engine does not draw print their frame and fill; each is
+// named once in a warning with its class.
 void BandRender::warnIfNotDrawn(const Placed& p)
 {
-    const ViewStyle& s = *p.style;
-    QString what;
-    switch (s.kind) {
-    case ViewStyle::Kind::Shape:
-        if (s.shape != ShapeKind::skRectangle && s.shape != ShapeKind::skDiagonal1 && s.shape != ShapeKind::skDiagonal2)
-            what = QStringLiteral("a shape of this kind is drawn as a rectangle");
-        break;
-    case ViewStyle::Kind::Gradient:
-    case ViewStyle::Kind::CheckBox:
-    case ViewStyle::Kind::Other:
-        what = QStringLiteral("not drawn; only its frame and fill print");
-        break;
-    default:
-        break;
-    }
-    if (what.isEmpty() || !m_context.warn || !m_warnedNotDrawn.insert(p.view).second)
+    if (p.style->kind == ViewStyle::Kind::Other)
+        warnNotDrawn(*p.view);
+}
+
+void BandRender::warnNotDrawn(const Component& object)
+{
+    if (!m_context.warn || !m_warnedNotDrawn.insert(&object).second)
         return;
-    m_context.warn(QStringLiteral("%1 (%2): %3").arg(p.view->name(), QString::fromLatin1(p.view->elementName()), what));
+    const QString what = qobject_cast<const View*>(&object) ? QStringLiteral("not drawn; only its frame and fill print")
+                                                            : QStringLiteral("not drawn");
+    m_context.warn(QStringLiteral("%1 (%2): %3").arg(object.name(), QString::fromLatin1(object.elementName()), what));
 }
 
 void BandRender::emitView(const Placed& p, BandOutput& out)
@@ -519,27 +590,18 @@ void BandRender::emitView(const Placed& p, BandOutput& out)
             out.items.push_back(l);
         break;
     }
-    case ViewStyle::Kind::Shape: {
-        DisplayItem r;
-        r.kind = ItemKind::Rect;
-        r.pen = s.linePen;
-        r.brush = p.fill;
-        r.x = float(p.box.left());
-        r.y = float(p.box.top());
-        r.w = float(p.box.width());
-        r.h = float(p.box.height());
-        if (s.shape == ShapeKind::skDiagonal1 || s.shape == ShapeKind::skDiagonal2) {
-            r.kind = ItemKind::Line;
-            if (s.shape == ShapeKind::skDiagonal2) {
-                r.y = float(p.box.bottom());
-                r.h = -r.h;
-            }
-        }
-        out.items.push_back(r);
+    case ViewStyle::Kind::Shape:
+        appendShape(s.shape, s.curve, p.box, s.linePen, p.fill, out.items);
         break;
-    }
-    case ViewStyle::Kind::Gradient:
     case ViewStyle::Kind::CheckBox:
+        emitFrame(p.box, p.frame, p.fill, out);
+        appendCheckMark(p.checked ? s.checkedMark : s.uncheckedMark, p.box, s.markPen, s.thinPen, out.items);
+        break;
+    case ViewStyle::Kind::RichText:
+        emitFrame(p.box, p.frame, p.fill, out);
+        emitRichText(p, out);
+        break;
+    case ViewStyle::Kind::Gradient:  // its fill is the gradient
     case ViewStyle::Kind::Other:
         emitFrame(p.box, p.frame, p.fill, out);
         break;
@@ -625,8 +687,15 @@ void BandRender::emitMemo(const Placed& p, BandOutput& out)
             w = lineWidth;
             item.flags |= tfJustify;
         }
-        if (line.width > lineWidth + 0.5 && s.clipped)
+        if (line.width > lineWidth + 0.5 && s.clipped && !p.mayGrow) {
+            // Along the line the memo reaches from its left side (its bottom
+            // when turned) to the other; the line starts at x.
             item.flags |= tfClip;
+            const double start = x - inner.left();
+            const double gap = rotated ? s.gapY : s.gapX;
+            item.clipFrom = float(-gap - start);
+            item.clipTo = float(lineWidth + gap - start);
+        }
         if (s.rtl)
             item.flags |= tfRightToLeft;
         if (rotated) {
@@ -641,6 +710,23 @@ void BandRender::emitMemo(const Placed& p, BandOutput& out)
         item.w = float(w);
         out.addText(item, QStringView(laid.text).mid(line.start, line.length));
         y += lineHeight;
+    }
+}
+
+// The document's lines in the view; those whose baseline lies below the
+// box are left out unless the view grew to hold them.
+void BandRender::emitRichText(const Placed& p, BandOutput& out)
+{
+    const QRectF area = richTextArea(p);
+    const bool grows = p.style->stretch != StretchMode::smDontStretch;
+    const RichTextItems& rich =
+        m_rich.layout(static_cast<const RichView&>(*p.view), area.width(), grows ? kWhole : area.height());
+    for (DisplayItem item : rich.items) {
+        if (item.y > 0 && area.top() + item.y + item.baseline > p.box.bottom() + 0.5)
+            continue;
+        item.x += float(area.left());
+        item.y += float(area.top());
+        out.addText(item, QStringView(rich.texts).mid(item.textOffset, item.textLength));
     }
 }
 

@@ -19,9 +19,17 @@
 // shift below stretched memos (O(n log² n) for n objects, nothing when no
 // memo grew: BandShift.h). Long loops ask Context::checkCancelled. UI thread
 // only.
+//
+// Shapes, gradients and check boxes become figures of the display list
+// (GraphicItems.h), rich text lines of text (RichText.h); a check box is
+// checked by its Expression, else by the value of its DataField (true, a
+// number other than 0, or a text such as "True", "1", "Ja"), else by its
+// Checked. Objects not drawn (barcodes, charts, classes nobody knows) print
+// their frame and fill, and each is named once in a warning with its class.
 
 #include "platform/report/engine/BandShift.h"
 #include "platform/report/engine/Expressions.h"
+#include "platform/report/engine/RichText.h"
 #include "platform/report/engine/TextLayout.h"
 #include "platform/report/engine/ValueText.h"
 #include "platform/report/engine/ViewStyle.h"
@@ -73,7 +81,11 @@ public:
         std::function<void()> checkCancelled;
     };
 
-    explicit BandRender(Context context) : m_context(std::move(context)) {}
+    // context.styles must be set.
+    explicit BandRender(Context context)
+        : m_context(std::move(context)), m_rich(m_context.styles->resources(), m_context.warn, m_context.maxMemoText)
+    {
+    }
 
     // Prints band into out. measuring: only the height counts.
     void render(Band& band, double width, bool measuring, BandOutput& out);
@@ -130,6 +142,12 @@ private:
         FrameStyle frame;
         bool visible = true;
         std::shared_ptr<TableGrid> table;  // the cells of a table object
+        bool checked = false;              // check boxes
+        bool mayGrow = false;              // memos that grow with their text (AutoWidth, stretching)
+    };
+    struct CheckState {
+        quint64 stamp = ~quint64(0);
+        ExprPtr value;  // Expression, or the DataField; none: the Checked of the layout
     };
 
     class NestedScope;
@@ -139,6 +157,7 @@ private:
     // stretch; part: only the objects of that part of the band.
     void gather(Component& owner, Band* band, bool measuring, bool stretched, const Part* part);
     void evaluateMemo(MemoView& memo, Band* band, bool measuring, Placed& placed);
+    bool isChecked(View& box, Band* band);
     void stretch(const BandStyle& band);
     void shiftBelowStretched();
     double finalHeight(const BandStyle& band, double partTop);
@@ -159,16 +178,21 @@ private:
     void applyHighlights(MemoView& memo, MemoState& state, const ViewStyle& style, Band* band, Placed& placed);
     double neededHeight(const Placed& p);
     void warnIfNotDrawn(const Placed& p);
+    void warnNotDrawn(const Component& object);
     void emitView(const Placed& p, BandOutput& out);
     void emitPicture(const Placed& p, BandOutput& out);
     void emitMemo(const Placed& p, BandOutput& out);
+    void emitRichText(const Placed& p, BandOutput& out);
+    QRectF richTextArea(const Placed& p) const;
     void emitFrame(const QRectF& box, const FrameStyle& frame, int fill, BandOutput& out);
 
     Context m_context;
     std::unordered_map<const MemoView*, MemoState> m_memos;
     std::vector<Placed> m_placed;
     std::vector<ShiftObject> m_shiftObjects;
-    std::unordered_set<const View*> m_warnedNotDrawn;
+    std::unordered_set<const Component*> m_warnedNotDrawn;
+    std::unordered_map<const View*, CheckState> m_checks;
+    RichTextCache m_rich;
     int m_rendering = 0;  // bands being made, the one of an event's ShowBand inside the other
 };
 

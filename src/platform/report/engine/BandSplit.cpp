@@ -65,6 +65,9 @@ void BandSplit::take(double cut, BandOutput& part)
         } else if (top >= cut - kTolerance || item.kind == ItemKind::Text) {
             item.y -= float(cut);
             below.push_back(piece);
+        } else if (item.kind == ItemKind::Ellipse || item.kind == ItemKind::RoundRect ||
+                   item.kind == ItemKind::Polygon) {
+            above.push_back(piece);  // a figure cut in two would be two figures: the part it starts in draws it
         } else {
             // Rectangles and vertical lines are cut in two.
             Piece upper = piece;

@@ -1,7 +1,8 @@
 #pragma once
 // A printed band cut into parts that each fit the room left on a page (or
 // column), top to bottom: a cut lies above every line of text that would
-// cross it, rectangles and vertical lines crossing it are cut in two, and
+// cross it, rectangles and vertical lines crossing it are cut in two, other
+// figures (ellipses, polygons) stay whole in the part they start in, and
 // what lies below moves up to the top of the next part. Each part holds
 // only its own items, in the band's painting order, and only their text.
 //

@@ -7,6 +7,7 @@
 #include "platform/report/model/TableViews.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 
 namespace rpt::engine {
 
@@ -59,6 +60,38 @@ int StyleCache::brush(Color color)
 
 namespace {
 
+Gradient gradientOf(GradientStyle style)
+{
+    switch (style) {
+    case GradientStyle::gsVertical:
+        return Gradient::Vertical;
+    case GradientStyle::gsElliptic:
+        return Gradient::Elliptic;
+    case GradientStyle::gsRectangle:
+        return Gradient::Rectangle;
+    case GradientStyle::gsVertCenter:
+        return Gradient::VerticalCenter;
+    case GradientStyle::gsHorizCenter:
+        return Gradient::HorizontalCenter;
+    default:
+        return Gradient::Horizontal;
+    }
+}
+
+}  // namespace
+
+int StyleCache::gradient(Color from, Color to, GradientStyle style)
+{
+    // clNone at either end fades to nothing.
+    const auto rgba = [](Color c) {
+        const QColor q = c.toQColor();
+        return q.isValid() ? q.rgba() : qRgba(255, 255, 255, 0);
+    };
+    return m_resources.brush(BrushKey{rgba(from), rgba(to), gradientOf(style)});
+}
+
+namespace {
+
 Qt::PenStyle penStyle(rpt::FrameStyle style)
 {
     switch (style) {
@@ -92,9 +125,24 @@ ViewStyle::Kind kindOf(const View& view)
         return ViewStyle::Kind::Subreport;
     if (qobject_cast<const CheckBoxView*>(&view))
         return ViewStyle::Kind::CheckBox;
+    if (qobject_cast<const RichView*>(&view))
+        return ViewStyle::Kind::RichText;
     if (qobject_cast<const TableObject*>(&view))
         return ViewStyle::Kind::Table;
     return ViewStyle::Kind::Other;
+}
+
+ViewStyle::Mark markOf(const QString& word, ViewStyle::Mark fallback)
+{
+    static const std::pair<const char*, ViewStyle::Mark> words[] = {
+        {"csCross", ViewStyle::Mark::Cross},         {"csCheck", ViewStyle::Mark::Check},
+        {"csLineCross", ViewStyle::Mark::LineCross}, {"csPlus", ViewStyle::Mark::Plus},
+        {"usEmpty", ViewStyle::Mark::None},          {"usCross", ViewStyle::Mark::Cross},
+        {"usLineCross", ViewStyle::Mark::LineCross}, {"usMinus", ViewStyle::Mark::Minus}};
+    for (const auto& [name, mark] : words)
+        if (word.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return mark;
+    return fallback;
 }
 
 // A memo of a dot-matrix page prints in the printer's fixed pitch: a
@@ -141,6 +189,20 @@ bool isDotMatrix(const View& view)
 
 }  // namespace
 
+void StyleCache::fillCheckBox(const CheckBoxView& box, ViewStyle& s)
+{
+    s.checkedMark = markOf(box.checkStyle(), ViewStyle::Mark::Check);
+    s.uncheckedMark = markOf(box.uncheckStyle(), ViewStyle::Mark::None);
+    s.checkedByDefault = box.checked();
+    s.checkExpression = box.expression().trimmed();
+    s.dataField = box.dataField();
+    // Marks are drawn about an eighth of the box wide; the line cross as thin as a frame.
+    const Color color(box.checkColor());
+    const double side = std::min(s.bounds.width(), s.bounds.height());
+    s.markPen = pen(color, std::clamp(side / 8, 1.0, 100.0));
+    s.thinPen = pen(color, 1);
+}
+
 FrameStyle StyleCache::frame(const FrameSpec& spec)
 {
     FrameStyle f;
@@ -165,6 +227,10 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
     s.shiftMode = view.shiftMode();
     s.align = view.align();
     s.fill = brush(view.fillColor());
+    if (view.attrText("FillType").compare(QLatin1String("ftGradient"), Qt::CaseInsensitive) == 0)
+        s.fill = gradient(view.attrColor("Fill.StartColor", Color(Color::clWhite)),
+                          view.attrColor("Fill.EndColor", Color(Color::clBlack)),
+                          view.attrEnum("Fill.GradientStyle", GradientStyle::gsHorizontal));
     s.frame = frame(view.frameSpec());
     if (view.elementName() == "TfrxDMPCommand") {
         s.visible = false;  // codes sent to a dot-matrix printer: nothing on paper
@@ -221,6 +287,12 @@ void StyleCache::fillView(const View& view, ViewStyle& s)
         s.linePen = pen(spec.color, spec.width > 0 ? spec.width : 1, penStyle(spec.style));
         s.shape = shape->shape();
         s.curve = shape->curve();
+    } else if (const auto* gradientView = qobject_cast<const GradientView*>(&view)) {
+        s.fill = gradient(Color(gradientView->beginColor()), Color(gradientView->endColor()), gradientView->style());
+    } else if (const auto* box = qobject_cast<const CheckBoxView*>(&view)) {
+        fillCheckBox(*box, s);
+    } else if (const auto* rich = qobject_cast<const RichView*>(&view)) {
+        s.stretch = rich->stretchMode();
     } else if (const auto* picture = qobject_cast<const PictureView*>(&view)) {
         // Decoded once per distinct picture of the run, looked at again only
         // when the view itself changed (PictureCache.h).

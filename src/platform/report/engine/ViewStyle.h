@@ -19,6 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rpt {
+class CheckBoxView;
+}
+
 namespace rpt::engine {
 
 // The largest change stamp of an object and its parents up to the report,
@@ -52,6 +56,7 @@ struct ViewStyle {
         Gradient,
         Subreport,
         CheckBox,
+        RichText,
         Table,
         Other
     } kind = Kind::Other;
@@ -60,7 +65,7 @@ struct ViewStyle {
     bool printable = true;
     ShiftMode shiftMode = ShiftMode::smAlways;
     Align align = Align::baNone;
-    int fill = -1;  // brush
+    int fill = -1;  // brush (a gradient's too)
     FrameStyle frame;
 
     // Memos
@@ -69,7 +74,7 @@ struct ViewStyle {
     double fontSizePx = 13;
     HAlign hAlign = HAlign::haLeft;
     VAlign vAlign = VAlign::vaTop;
-    StretchMode stretch = StretchMode::smDontStretch;
+    StretchMode stretch = StretchMode::smDontStretch;  // rich text too
     bool wordWrap = true, wordBreak = false, autoWidth = false, clipped = true;
     bool hideZeros = false, suppressRepeated = false, underlines = false, rtl = false;
     int rotation = 0;
@@ -83,6 +88,15 @@ struct ViewStyle {
     bool diagonal = false;
     ShapeKind shape = ShapeKind::skRectangle;
     int curve = 0;
+
+    // Check boxes: the mark of either state (drawn with markPen, or
+    // thinPen for the thin line cross), the state when neither Expression
+    // nor DataField says.
+    enum class Mark : quint8 { None, Cross, Check, LineCross, Plus, Minus };
+    Mark checkedMark = Mark::Check, uncheckedMark = Mark::None;
+    int markPen = -1, thinPen = -1;
+    bool checkedByDefault = true;
+    QString checkExpression;
 
     // Pictures: the image (-1: none or unreadable) and how it fills the box.
     int image = -1;
@@ -119,11 +133,13 @@ public:
     int font(const FontSpec& spec);
     int pen(Color color, double width = 1, Qt::PenStyle style = Qt::SolidLine);
     int brush(Color color);  // -1 for clNone
+    int gradient(Color from, Color to, GradientStyle style);
     FrameStyle frame(const FrameSpec& spec);
     ResourceTable& resources() { return m_resources; }
 
 private:
     void fillView(const View& view, ViewStyle& style);
+    void fillCheckBox(const CheckBoxView& box, ViewStyle& style);
     // The report's Styles element (found once; nullptr when the report has none).
     const Component* styleList(const Component& object);
 

@@ -12,6 +12,11 @@ size_t qHash(const PenKey& key, size_t seed)
     return qHashMulti(seed, key.color, key.width, int(key.style));
 }
 
+size_t qHash(const BrushKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.color, key.endColor, int(key.gradient));
+}
+
 namespace {
 
 template <typename Key, typename Value>
@@ -37,9 +42,12 @@ int ResourceTable::pen(const PenKey& key)
     return Intern(m_pens, m_penIndex, key, key);
 }
 
-int ResourceTable::brush(QRgb color)
+int ResourceTable::brush(const BrushKey& key)
 {
-    return Intern(m_brushes, m_brushIndex, color, color);
+    BrushKey normal = key;
+    if (normal.gradient == Gradient::None)
+        normal.endColor = normal.color;
+    return Intern(m_brushes, m_brushIndex, normal, normal);
 }
 
 void PreparedPage::setText(DisplayItem& item, QStringView text)

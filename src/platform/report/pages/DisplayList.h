@@ -42,6 +42,29 @@ struct FontKey {
     bool operator==(const FontKey& other) const = default;
 };
 
+// A fill: one colour, or a gradient from color to endColor across the box
+// it fills. Horizontal runs from left to right, Vertical from top to
+// bottom; HorizontalCenter and VerticalCenter run the same ways from color at
+// both sides to endColor in the middle; Elliptic and Rectangle from color at
+// the box's edges to endColor at its centre, along ellipses of the box's
+// proportions or along rectangles.
+enum class Gradient : std::uint8_t {
+    None,
+    Horizontal,
+    Vertical,
+    Elliptic,
+    Rectangle,
+    VerticalCenter,
+    HorizontalCenter
+};
+
+struct BrushKey {
+    QRgb color = 0xff000000;
+    QRgb endColor = 0xff000000;  // gradients only
+    Gradient gradient = Gradient::None;
+    bool operator==(const BrushKey& other) const = default;
+};
+
 struct PenKey {
     QRgb color = 0xff000000;
     double width = 1;  // pixels at 96 per inch
@@ -51,8 +74,9 @@ struct PenKey {
 
 size_t qHash(const FontKey& key, size_t seed = 0);
 size_t qHash(const PenKey& key, size_t seed = 0);
+size_t qHash(const BrushKey& key, size_t seed = 0);
 
-// Fonts, pens, brush colours and images interned once per report: items
+// Fonts, pens, brushes (colours and gradients) and images interned once per report: items
 // refer to them by index. Indexes are stable for the table's lifetime.
 //
 // Images are kept once by their content (ImageStore.h): a caller that has a
@@ -65,7 +89,8 @@ class ResourceTable {
 public:
     int font(const FontKey& key);
     int pen(const PenKey& key);
-    int brush(QRgb color);
+    int brush(QRgb color) { return brush(BrushKey{color, color, Gradient::None}); }
+    int brush(const BrushKey& key);
     int image(const QImage& image, const QByteArray& contentKey, const QByteArray& encoded = {})
     {
         return m_images.add(image, contentKey, encoded);
@@ -74,7 +99,7 @@ public:
 
     const FontKey& fontAt(int index) const { return m_fonts[index]; }
     const PenKey& penAt(int index) const { return m_pens[index]; }
-    QRgb brushAt(int index) const { return m_brushes[index]; }
+    const BrushKey& brushAt(int index) const { return m_brushes[index]; }
     // The image, read back from the spill file when it left memory (throws
     // rpt::Error when that fails).
     QImage imageAt(int index) const { return m_images.at(index); }
@@ -92,25 +117,38 @@ private:
     QHash<FontKey, int> m_fontIndex;
     QVector<PenKey> m_pens;
     QHash<PenKey, int> m_penIndex;
-    QVector<QRgb> m_brushes;
-    QHash<QRgb, int> m_brushIndex;
+    QVector<BrushKey> m_brushes;
+    QHash<BrushKey, int> m_brushIndex;
     ImageStore m_images;
 };
 
 // ---- display items
 
+// The shapes below fill their inside with the brush and draw their outline
+// with the pen; either may be -1.
 enum class ItemKind : std::uint8_t {
-    Text,   // one laid-out line of text; font, colour (pen), text
-    Line,   // from (x, y) to (x + w, y + h); pen
-    Rect,   // a filled rectangle (brush) and/or its outline (pen); both may be -1
-    Image,  // an image scaled into the box
-    Link,   // a link target over the box (URL in the text); drawn by nothing, kept by PDF
+    Text,       // one laid-out line of text; font, colour (pen), text
+    Line,       // from (x, y) to (x + w, y + h); pen
+    Rect,       // a rectangle
+    Image,      // an image scaled into the box
+    Link,       // a link target over the box (URL in the text); drawn by nothing, kept by PDF
+    Ellipse,    // the ellipse within the box
+    RoundRect,  // a rectangle with rounded corners; baseline holds their radius
+    Polygon,    // a figure made from the box (PolygonShape in flags)
 };
+constexpr ItemKind kLastItemKind = ItemKind::Polygon;
 
 enum TextFlags : std::uint8_t {
     tfJustify = 0x01,  // spread the words over the width w (not the last line of a paragraph)
     tfRightToLeft = 0x02,
-    tfClip = 0x04,  // clip to the item's box
+    tfClip = 0x04,  // drawn only between x + clipFrom and x + clipTo along the line (its box's sides)
+};
+
+// The figure of a Polygon item, its corners taken from the box.
+enum class PolygonShape : std::uint8_t {
+    Triangle,   // from the middle of the top to the bottom corners
+    Diamond,    // the middles of the four sides
+    CheckMark,  // a tick: an open line from the left middle down and up to the top right (pen only)
 };
 
 struct DisplayItem {
@@ -125,7 +163,11 @@ struct DisplayItem {
     // Text: x, y is the top left of the line box, h its height, baseline the
     // distance of the baseline from y. A turned line (rotation) turns about
     // x, y; its box and baseline are those of the line before turning.
+    // RoundRect: the radius of its corners.
     float baseline = 0;
+    // Text with tfClip: what of the line shows, from x + clipFrom to x +
+    // clipTo (the memo's sides), measured along the line as w is.
+    float clipFrom = 0, clipTo = 0;
     std::uint32_t textOffset = 0;  // into PreparedPage::texts
     std::uint32_t textLength = 0;
     bool operator==(const DisplayItem& other) const = default;

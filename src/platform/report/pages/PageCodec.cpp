@@ -114,6 +114,10 @@ QByteArray encodePage(const PreparedPage& page)
             w.varint(std::uint64_t(std::int64_t(index) + 1));
         for (float value : {item.x, item.y, item.w, item.h, item.baseline})
             w.raw(value);
+        if (item.kind == ItemKind::Text && (item.flags & tfClip)) {
+            w.raw(item.clipFrom);
+            w.raw(item.clipTo);
+        }
         w.varint(zigzag(std::int64_t(item.textOffset) - textEnd));
         w.varint(item.textLength);
         textEnd = std::int64_t(item.textOffset) + item.textLength;
@@ -142,7 +146,7 @@ PreparedPage decodePage(const QByteArray& bytes)
     std::int64_t textEnd = 0;
     for (DisplayItem& item : page.items) {
         const std::uint8_t kind = r.byte();
-        if (kind > std::uint8_t(ItemKind::Link))
+        if (kind > std::uint8_t(kLastItemKind))
             Reader::fail();
         item.kind = ItemKind(kind);
         item.flags = r.byte();
@@ -153,6 +157,10 @@ PreparedPage decodePage(const QByteArray& bytes)
         item.image = r.index();
         for (float* value : {&item.x, &item.y, &item.w, &item.h, &item.baseline})
             *value = r.raw<float>();
+        if (item.kind == ItemKind::Text && (item.flags & tfClip)) {
+            item.clipFrom = r.raw<float>();
+            item.clipTo = r.raw<float>();
+        }
         const std::int64_t offset = textEnd + unzigzag(r.varint());
         const std::uint64_t length = r.varint();
         if (offset < 0 || std::uint64_t(offset) + length > textLength)

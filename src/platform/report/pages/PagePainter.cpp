@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace rpt {
@@ -120,6 +121,11 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page)
         case ItemKind::Link:
             drawLink(painter, page, item);
             break;
+        case ItemKind::Ellipse:
+        case ItemKind::RoundRect:
+        case ItemKind::Polygon:
+            drawShape(painter, item);
+            break;
         }
     }
     painter.restore();
@@ -151,17 +157,22 @@ void PagePainter::drawText(QPainter& painter, const PreparedPage& page, const Di
     if (item.flags & tfRightToLeft)
         painter.setLayoutDirection(Qt::RightToLeft);
     const bool clip = item.flags & tfClip;
-    if (clip) {
+    if (clip)
         painter.save();
-        painter.setClipRect(deviceRect(item), Qt::IntersectClip);
-    }
+    // Clipped along the line only: across it, accents and descenders may
+    // reach beyond the line's box.
+    const QRectF shown(item.clipFrom, -item.h, item.clipTo - item.clipFrom, 3 * item.h);
     const QPointF origin = m_toDevice.map(QPointF(item.x, item.y));
     if (item.rotation == 0) {
+        if (clip)
+            painter.setClipRect(m_toDevice.mapRect(shown.translated(item.x, item.y)), Qt::IntersectClip);
         painter.drawText(QPointF(origin.x(), origin.y() + item.baseline * m_scale), text);
     } else {
         // A turned line turns about the top left corner of its box.
         painter.translate(origin);
         painter.rotate(-item.rotation);
+        if (clip)
+            painter.setClipRect(QTransform::fromScale(m_scale, m_scale).mapRect(shown), Qt::IntersectClip);
         painter.drawText(QPointF(0, item.baseline * m_scale), text);
         painter.resetTransform();
     }
@@ -193,13 +204,151 @@ void PagePainter::drawLine(QPainter& painter, const DisplayItem& item)
 void PagePainter::drawRect(QPainter& painter, const DisplayItem& item)
 {
     const QRectF rect = deviceRect(item);
-    if (item.brush >= 0)
-        painter.fillRect(rect, QColor::fromRgba(m_resources.brushAt(item.brush)));
+    if (item.brush >= 0) {
+        const BrushKey& brush = m_resources.brushAt(item.brush);
+        if (brush.gradient == Gradient::None) {
+            painter.fillRect(rect, QColor::fromRgba(brush.color));
+        } else {
+            QPainterPath area;
+            area.addRect(rect);
+            fill(painter, area, rect, item.brush);
+        }
+    }
     if (item.pen >= 0) {
         usePen(painter, item.pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
     }
+}
+
+namespace {
+
+QPolygonF polygonOf(PolygonShape shape, const QRectF& r)
+{
+    const QPointF top(r.center().x(), r.top());
+    const QPointF bottom(r.center().x(), r.bottom());
+    const QPointF left(r.left(), r.center().y());
+    const QPointF right(r.right(), r.center().y());
+    switch (shape) {
+    case PolygonShape::Triangle:
+        return QPolygonF({top, r.bottomRight(), r.bottomLeft()});
+    case PolygonShape::Diamond:
+        return QPolygonF({top, right, bottom, left});
+    case PolygonShape::CheckMark:
+        return QPolygonF({left, QPointF(r.left() + r.width() * 0.4, r.bottom()), r.topRight()});
+    }
+    return {};
+}
+
+QGradientStops stops(QRgb from, QRgb to, bool mirrored)
+{
+    if (mirrored)
+        return {{0.0, QColor::fromRgba(from)}, {0.5, QColor::fromRgba(to)}, {1.0, QColor::fromRgba(from)}};
+    return {{0.0, QColor::fromRgba(from)}, {1.0, QColor::fromRgba(to)}};
+}
+
+// The brush of a gradient other than Rectangle over box.
+QBrush gradientBrush(const BrushKey& key, const QRectF& box)
+{
+    switch (key.gradient) {
+    case Gradient::Elliptic: {
+        // A circle of radius 1 about the origin, stretched onto the box.
+        QRadialGradient radial(QPointF(0, 0), 1);
+        radial.setStops(stops(key.endColor, key.color, false));
+        QBrush brush(radial);
+        brush.setTransform(QTransform::fromTranslate(box.center().x(), box.center().y())
+                               .scale(std::max(box.width(), 1e-3) / 2, std::max(box.height(), 1e-3) / 2));
+        return brush;
+    }
+    case Gradient::Vertical:
+    case Gradient::VerticalCenter: {
+        QLinearGradient linear(box.topLeft(), box.bottomLeft());
+        linear.setStops(stops(key.color, key.endColor, key.gradient == Gradient::VerticalCenter));
+        return QBrush(linear);
+    }
+    default: {
+        QLinearGradient linear(box.topLeft(), box.topRight());
+        linear.setStops(stops(key.color, key.endColor, key.gradient == Gradient::HorizontalCenter));
+        return QBrush(linear);
+    }
+    }
+}
+
+}  // namespace
+
+void PagePainter::fill(QPainter& painter, const QPainterPath& area, const QRectF& box, int brushIndex)
+{
+    const BrushKey& key = m_resources.brushAt(brushIndex);
+    if (key.gradient == Gradient::None) {
+        painter.fillPath(area, QColor::fromRgba(key.color));
+        return;
+    }
+    if (key.gradient != Gradient::Rectangle) {
+        painter.fillPath(area, gradientBrush(key, box));
+        return;
+    }
+    // Along rectangles: four triangles from the sides to the centre, each
+    // shaded from its side inwards, within the area.
+    painter.save();
+    painter.setClipPath(area, Qt::IntersectClip);
+    const QPointF c = box.center();
+    const struct {
+        QPointF a, b, from;
+    } sides[] = {{box.topLeft(), box.topRight(), QPointF(c.x(), box.top())},
+                 {box.topRight(), box.bottomRight(), QPointF(box.right(), c.y())},
+                 {box.bottomRight(), box.bottomLeft(), QPointF(c.x(), box.bottom())},
+                 {box.bottomLeft(), box.topLeft(), QPointF(box.left(), c.y())}};
+    painter.setPen(Qt::NoPen);
+    for (const auto& side : sides) {
+        QLinearGradient linear(side.from, c);
+        linear.setStops(stops(key.color, key.endColor, false));
+        painter.setBrush(linear);
+        painter.drawPolygon(QPolygonF({side.a, side.b, c}));
+    }
+    painter.restore();
+    m_painterFont = m_painterPen = kNone;
+}
+
+void PagePainter::drawShape(QPainter& painter, const DisplayItem& item)
+{
+    const QRectF rect = deviceRect(item);
+    QPainterPath outline;
+    switch (item.kind) {
+    case ItemKind::Ellipse:
+        outline.addEllipse(rect);
+        break;
+    case ItemKind::RoundRect: {
+        const double radius = std::clamp<double>(item.baseline, 0, std::min(item.w, item.h) / 2) * m_scale;
+        outline.addRoundedRect(rect, radius, radius);
+        break;
+    }
+    default:
+        outline.addPolygon(polygonOf(PolygonShape(item.flags), rect));
+        break;
+    }
+    // A tick is an open line.
+    const bool closed = !(item.kind == ItemKind::Polygon && PolygonShape(item.flags) == PolygonShape::CheckMark);
+    if (closed)
+        outline.closeSubpath();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (item.brush >= 0 && closed)
+        fill(painter, outline, rect, item.brush);
+    if (item.pen >= 0) {
+        if (item.kind == ItemKind::Polygon) {
+            // Mitred, the sharp corners of a triangle or a tick would
+            // reach far beyond the box.
+            QPen rounded = pen(item.pen);
+            rounded.setJoinStyle(Qt::RoundJoin);
+            rounded.setCapStyle(Qt::RoundCap);
+            painter.setPen(rounded);
+            m_painterPen = kNone;
+        } else {
+            usePen(painter, item.pen);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void PagePainter::drawImage(QPainter& painter, const DisplayItem& item)

@@ -11,7 +11,8 @@
 // rotation or shear). Everything is drawn in device coordinates: texts with
 // fonts sized for the device's resolution (so glyph advances are as exact as
 // the device is fine: 1200 dpi for PDF), lines and frames at their widths
-// scaled to the device, images scaled into their boxes from the pixels they
+// scaled to the device, shapes with their fills (gradients as the PDF's own
+// smooth shadings), images scaled into their boxes from the pixels they
 // have (a PDF keeps them at their own resolution, compressed without loss). Links are
 // handed to the link painter the device's writer supplies (the PDF export
 // makes them link areas, export/PdfLinks.h); without one they draw nothing.
@@ -25,6 +26,7 @@
 #include "platform/report/pages/DisplayList.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 #include <functional>
@@ -61,6 +63,10 @@ private:
     void drawText(QPainter& painter, const PreparedPage& page, const DisplayItem& item);
     void drawLine(QPainter& painter, const DisplayItem& item);
     void drawRect(QPainter& painter, const DisplayItem& item);
+    void drawShape(QPainter& painter, const DisplayItem& item);
+    // Fills area (in device pixels) with a brush of the table; box is what
+    // a gradient spreads over.
+    void fill(QPainter& painter, const QPainterPath& area, const QRectF& box, int brush);
     void drawImage(QPainter& painter, const DisplayItem& item);
     void drawLink(QPainter& painter, const PreparedPage& page, const DisplayItem& item);
     QRectF deviceRect(const DisplayItem& item) const;

@@ -76,7 +76,7 @@ TEST(ScriptObjects, MadeObjectsPrintWithTheirBandOnEveryRowAtTheirPlace)
         EXPECT_NEAR(shape.y, kMargin + 20 * row + 2, 0.01);
         EXPECT_NEAR(shape.w, 50, 0.01);
         EXPECT_NEAR(shape.h, 16, 0.01);
-        EXPECT_EQ(resources.brushAt(shape.brush), qRgb(255, 255, 0));
+        EXPECT_EQ(resources.brushAt(shape.brush).color, qRgb(255, 255, 0));
     }
     const rpt::DisplayItem* made = findText(page, QStringLiteral("bert!"));
     ASSERT_NE(made, nullptr);

@@ -108,7 +108,7 @@ TEST(EngineSlice, ComparisonsAndHighlightsReadTheRowBeingPrinted)
     std::vector<QRgb> fills;
     for (const rpt::DisplayItem& item : first.items)
         if (item.kind == rpt::ItemKind::Rect && item.brush >= 0 && item.x > 300)
-            fills.push_back(result->pages.resources().brushAt(item.brush));
+            fills.push_back(result->pages.resources().brushAt(item.brush).color);
     EXPECT_EQ(fills, std::vector<QRgb>({qRgb(240, 240, 240)}));
 }
 

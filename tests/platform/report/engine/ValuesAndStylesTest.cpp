@@ -169,8 +169,9 @@ TEST(EngineValues, DotMatrixMemosPrintOnTheCharacterGrid)
     EXPECT_NEAR(narrow->w / 7, 96.0 / 15, 0.2);
 }
 
-// Objects not drawn yet are named once with their class, however many rows
-// print them; rectangles and memos draw without a word.
+// Objects not drawn yet (barcodes, and classes nobody knows, such as
+// charts) are named once with their class, however many rows print them;
+// shapes, gradients, check boxes and memos draw without a word.
 TEST(EngineValues, ObjectsNotDrawnAreNamedOnce)
 {
     const QByteArray views =
@@ -178,13 +179,12 @@ TEST(EngineValues, ObjectsNotDrawnAreNamedOnce)
         "<TfrxCheckBoxView Name=\"Haken\" Left=\"60\" Top=\"0\" Width=\"18\" Height=\"18\"/>"
         "<TfrxShapeView Name=\"Kreis\" Left=\"100\" Top=\"0\" Width=\"18\" Height=\"18\" Shape=\"skEllipse\"/>"
         "<TfrxShapeView Name=\"Kasten\" Left=\"130\" Top=\"0\" Width=\"18\" Height=\"18\"/>"
-        "<TfrxBarCodeView Name=\"Code\" Left=\"160\" Top=\"0\" Width=\"80\" Height=\"18\" Text=\"123\"/>" +
+        "<TfrxBarCodeView Name=\"Code\" Left=\"160\" Top=\"0\" Width=\"80\" Height=\"18\" Text=\"123\"/>"
+        "<TfrxChartView Name=\"Diagramm\" Left=\"250\" Top=\"0\" Width=\"40\" Height=\"18\"/>" +
         memo("Text", "[Line]", {}, 300, 100);
     auto result = run(layout(page(band("TfrxMasterData", "Zeilen", 0, views, "RowCount=\"3\""))), {});
     ASSERT_TRUE(result->error.isEmpty()) << result->error.toStdString();
-    EXPECT_EQ(result->warnings, QStringList({"Verlauf (TfrxGradientView): not drawn; only its frame and fill print",
-                                             "Haken (TfrxCheckBoxView): not drawn; only its frame and fill print",
-                                             "Kreis (TfrxShapeView): a shape of this kind is drawn as a rectangle",
+    EXPECT_EQ(result->warnings, QStringList({"Diagramm (TfrxChartView): not drawn",
                                              "Code (TfrxBarCodeView): not drawn; only its frame and fill print"}));
     EXPECT_EQ(texts(result->pages.page(0)), QStringList({"1", "2", "3"}));
 }
