@@ -8,6 +8,7 @@
 // page is painted: the run ends with pages or with rpt::Error, never with a
 // crash, a hang or unbounded memory.
 
+#include "OffscreenGui.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/report/data/DatasetRegistry.h"
 #include "platform/report/engine/ReportRunner.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
@@ -128,11 +128,7 @@ void runAndPaint(rpt::Report& report)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Text layout and painting need fonts, which need a GUI application.
-    // Never destroyed: Qt's font cache is gone before static objects are.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(app);
+    startOffscreenGuiApplication(argc, argv);
     return 0;
 }
 

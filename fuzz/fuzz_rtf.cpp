@@ -2,10 +2,10 @@
 // must end without a crash, a hang or unbounded memory, and the document
 // must lay out (as the engine lays it out, to a width in pixels).
 
+#include "OffscreenGui.h"
 #include "platform/report/engine/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -14,11 +14,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Fonts need a GUI application; never destroyed (Qt's font cache is gone
-    // before static objects are).
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(app);
+    startOffscreenGuiApplication(argc, argv);
     return 0;
 }
 
